@@ -1,0 +1,23 @@
+#pragma once
+// Picks the desktop or the headless window, renderer, physics and audio.
+#include <memory>
+#include <string>
+
+#include "platform/PhysicsWorld.h"
+#include "platform/Renderer.h"
+#include "platform/Window.h"
+
+namespace ch {
+
+struct Backends {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<PhysicsWorld> physics;
+};
+
+// False with a one-line message when the desktop window cannot be opened.
+bool createBackends(bool headless, Backends& out, std::string& error);
+// Opens the sound device (desktop) or none (headless).
+void startAudio(Backends& b, bool headless);
+
+}  // namespace ch

@@ -1,0 +1,129 @@
+// The crudehaul program: options, backends (desktop or headless), the loop.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/Backends.h"
+#include "platform/Engine.h"
+#include "platform/LoadError.h"
+#include "platform/PrefStore.h"
+#include "platform/ScenarioRunner.h"
+#include "platform/sqlite/SqlitePrefStorage.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+std::string defaultContentDir() {
+    if (std::filesystem::exists("content/scenes")) return "content";
+    return CRUDEHAUL_SOURCE_CONTENT;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+
+    CLI::App cli{"Crude Haul: drive a loaded oil tanker to the finish before the clock runs out."};
+    bool headless = false, window = false;
+    std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
+    long frames = -1;
+    cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
+    cli.add_flag("--window", window, "open the game window (the default)");
+    cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
+    cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
+    cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
+    cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
+    cli.add_option("--frames", frames, "run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    try {
+        cli.parse(argc, argv);
+        if (headless && window) throw CLI::ValidationError("--headless and --window exclude each other");
+        if (!screenshot.empty() && frames < 0) throw CLI::ValidationError("--screenshot needs --frames N");
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "crudehaul: %s (see --help)\n", e.what());
+        return 2;
+    }
+
+    std::unique_ptr<ch::PrefStore> prefs;
+    try {
+        prefs = ch::openPrefStore(prefsPath.empty() ? ch::defaultPrefsPath() : prefsPath);
+    } catch (const ch::PrefError& e) {
+        std::fprintf(stderr, "crudehaul: %s\n", e.what());
+        return 2;
+    }
+
+    ch::Backends backends;
+    std::string error;
+    if (!ch::createBackends(headless, backends, error)) {
+        std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+        return 2;
+    }
+    if (headless && script.empty())
+        std::fprintf(stderr, "crudehaul: running headless (no window, no sound)%s\n",
+                     frames < 0 ? "; stop with Ctrl+C" : "");
+
+    ch::EngineConfig config;
+    config.contentDir = contentDir;
+    config.headless = headless;
+    config.simulatedClock = headless;
+    ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
+    engine.setPhysics(std::move(backends.physics));
+    ch::startAudio(backends, headless);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    constexpr double kFrame = 1.0 / 60.0;
+    try {
+        std::unique_ptr<ch::ScenarioRunner> runner;
+        if (!script.empty()) {
+            std::ifstream in(script);
+            std::stringstream text;
+            text << in.rdbuf();
+            runner = std::make_unique<ch::ScenarioRunner>(engine, script);
+            if (!runner->load(text.str(), error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 2;
+            }
+        }
+        engine.start();
+        if (runner) {
+            // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
+            const int rc = runner->run(kFrame);
+            prefs->flush(engine.realtime + 10.0);
+            return rc;
+        }
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
+            if (headless || frames >= 0) {
+                engine.frame(kFrame);
+                if (headless && frames < 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+                continue;
+            }
+            const auto now = clock::now();
+            const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            last = now;
+            engine.frame(dt > 0 ? dt : kFrame);
+        }
+        if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
+            std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+            return 1;
+        }
+    } catch (const ch::LoadError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    prefs->flush(engine.realtime + 10.0);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "core/LoadingToMainMenu.h"
+
+#include "platform/Registry.h"
+#include "platform/SceneManager.h"
+
+namespace ch {
+
+static const Registration<LoadingToMainMenu> reg("LoadingToMainMenu",
+                                                 [](auto& c) { c.handler("t2", &LoadingToMainMenu::t2); });
+
+void LoadingToMainMenu::start() { invoke("t2", 3.0f); }
+
+void LoadingToMainMenu::t2() { SceneManager::load("MainMenu"); }
+
+}  // namespace ch

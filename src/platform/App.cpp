@@ -1,0 +1,27 @@
+#include "platform/App.h"
+
+#include <cstdio>
+
+#include "platform/Engine.h"
+#include "platform/os/OpenAddress.h"
+
+namespace ch::App {
+
+void quit() { Engine::current().quitRequested = true; }
+bool quitRequested() { return Engine::current().quitRequested; }
+
+void openAddress(const std::string& address) {
+    Engine& e = Engine::current();
+    std::string error;
+    if (!isOpenableAddress(address, error)) {
+        std::fprintf(stderr, "crudehaul: not opening %s\n", error.c_str());
+        return;
+    }
+    e.openedAddresses.push_back(address);
+    if (e.config().headless) return;
+    if (!openAddressExternally(address, error)) std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+}
+
+std::time_t now() { return Engine::current().localNow(); }
+
+}  // namespace ch::App

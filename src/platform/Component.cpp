@@ -1,0 +1,62 @@
+#include "platform/Component.h"
+
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/Registry.h"
+
+namespace ch {
+
+Component::Component() = default;
+Component::~Component() { life_->alive = false; }
+
+const std::string& Component::className() const {
+    static const std::string unregistered = "(unregistered)";
+    return info_ ? info_->name : unregistered;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && life_->alive;
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    Engine* engine = Engine::currentOrNull();
+    if (!engine || !owner_ || !owner_->scene() || !owner_->scene()->live() || !owner_->activeInHierarchy()) return;
+    if (on && createdDone && !startedDone) {
+        startedDone = true;
+        engine->guarded(*this, [&] { start(); });
+    }
+    refreshLive();
+}
+
+void Component::refreshLive() {
+    const bool now = isActiveAndEnabled() && createdDone;
+    if (now == liveState) return;
+    liveState = now;
+    if (Engine* engine = Engine::currentOrNull()) {
+        engine->guarded(*this, [&] { now ? onEnable() : onDisable(); });
+    } else {
+        now ? onEnable() : onDisable();
+    }
+}
+
+vec3 Component::position() const { return owner_->position(); }
+
+void Component::invoke(const std::string& handler, float seconds) {
+    Engine& e = Engine::current();
+    e.scheduler().schedule(*this, handler, e.time + seconds);
+}
+
+void Component::startRoutine(Routine routine) {
+    Engine& e = Engine::current();
+    e.scheduler().startRoutine(*this, std::move(routine), e.time);
+}
+
+void Component::playOneShot(const AudioClip& clip) const {
+    if (clip.empty()) throw MissingReference();
+    Audio::playOneShot(clip, position());
+}
+
+}  // namespace ch

@@ -1,0 +1,229 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Component.h"
+#include "platform/PrefStore.h"
+#include "platform/Registry.h"
+#include "platform/SceneLibrary.h"
+#include "platform/Time.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/UISystem.h"
+
+namespace ch {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineConfig config, PrefStore& prefs, std::unique_ptr<Window> window,
+               std::unique_ptr<Renderer> renderer)
+    : config_(std::move(config)),
+      prefs_(prefs),
+      window_(std::move(window)),
+      renderer_(std::move(renderer)),
+      ui_(std::make_unique<UISystem>()),
+      library_(std::make_unique<SceneLibrary>(config_.contentDir)),
+      scene_(std::make_unique<Scene>("")) {
+    g_engine = this;
+    PrefStore::setCurrent(&prefs_);
+    persistent_.setLive(true);
+    clockStart_ = std::time(nullptr);
+}
+
+Engine::~Engine() {
+    scheduler_.dropSceneEntries();
+    for (auto& r : scene_->roots()) r->destroy();
+    for (auto& r : persistent_.roots()) r->destroy();
+    scene_.reset();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+Engine& Engine::current() { return *g_engine; }
+Engine* Engine::currentOrNull() { return g_engine; }
+
+void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+
+void Engine::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
+
+void Engine::start() { instantiate(config_.bootScene); }
+
+void Engine::loadNow(const std::string& name) { instantiate(name); }
+
+void Engine::instantiate(const std::string& name) {
+    // Parse (or fetch) first: a bad file leaves the current scene as it is.
+    const SceneTemplate& t = library_->get(name);
+    if (physics_) physics_->sceneUnloading();
+    scheduler_.dropSceneEntries();
+    for (auto& r : scene_->roots()) r->destroy();
+    scene_ = std::make_unique<Scene>(name);
+    instantiateTemplate(t, *scene_);
+    ++loadCounts[name];
+    activateScene(*scene_);
+}
+
+void Engine::activateScene(Scene& s) {
+    // Every active component is created, then every one started, then live.
+    const std::vector<Component*> order = s.componentsInOrder();
+    for (Component* c : order) {
+        if (!c->owner()->activeInHierarchy() || c->createdDone || !c->lifeToken()->alive) continue;
+        c->createdDone = true;
+        guarded(*c, [&] { c->created(); });
+    }
+    for (Component* c : order) {
+        if (!c->isActiveAndEnabled() || c->startedDone || !c->createdDone) continue;
+        c->startedDone = true;
+        guarded(*c, [&] { c->start(); });
+    }
+    s.setLive(true);
+    for (Component* c : order)
+        if (c->lifeToken()->alive) c->refreshLive();
+}
+
+void Engine::makePersistent(Object& o) {
+    if (o.scene() == &persistent_) return;
+    std::unique_ptr<Object> owned;
+    if (o.parent()) {
+        o.parent()->detachChild(&o, owned);
+    } else if (o.scene()) {
+        owned = o.scene()->takeRoot(&o);
+    }
+    if (!owned) return;
+    owned->attachToScene(&persistent_);
+    persistent_.structureChanged();
+    // Keep it where it is in the world, now as a root.
+    const vec3 p = owned->position();
+    const quat r = owned->rotation();
+    Object* raw = owned.get();
+    persistent_.addRoot(std::move(owned));
+    raw->setPosition(p);
+    raw->setRotation(r);
+}
+
+std::vector<Object*> Engine::allRoots() const {
+    std::vector<Object*> out;
+    out.reserve(scene_->roots().size() + persistent_.roots().size());
+    for (auto& r : scene_->roots()) out.push_back(r.get());
+    for (auto& r : persistent_.roots()) out.push_back(r.get());
+    return out;
+}
+
+bool Engine::callHandler(Component& c, std::string_view handler) {
+    const ClassInfo& info = c.classInfo();
+    auto it = info.handlers.find(handler);
+    if (it == info.handlers.end()) return false;
+    guarded(c, [&] { it->second(c); });
+    return true;
+}
+
+void Engine::guarded(Component& c, const std::function<void()>& step) {
+    (void)c;
+    try {
+        step();
+    } catch (const MissingReference&) {
+        // An empty designer reference ends this handler; the frame goes on.
+    }
+}
+
+void Engine::dispatchTrigger(Object& volume, Object& other, bool enter) {
+    auto notify = [&](Object& self, const std::string& tag) {
+        if (!self.activeInHierarchy()) return;
+        for (size_t i = 0; i < self.components().size(); ++i) {
+            Component& c = *self.components()[i];
+            if (!c.isActiveAndEnabled()) continue;
+            guarded(c, [&] { enter ? c.triggerEnter(tag) : c.triggerLeave(tag); });
+        }
+    };
+    const std::string otherTag = other.tag();
+    const std::string volumeTag = volume.tag();
+    notify(volume, otherTag);
+    notify(other, volumeTag);
+}
+
+std::time_t Engine::localNow() const {
+    if (config_.simulatedClock) return clockStart_ + static_cast<std::time_t>(realtime + clockOffset_);
+    return std::time(nullptr) + static_cast<std::time_t>(clockOffset_);
+}
+
+void Engine::frame(double realDt) {
+    if (quitRequested) return;
+    unscaledDeltaTime = static_cast<float>(realDt);
+    deltaTime = static_cast<float>(realDt * timeScale);
+    time += deltaTime;
+    realtime += realDt;
+    ++frameCount;
+
+    // 1. Input and UI.
+    input_.pointers.clear();
+    input_.keysDown.clear();
+    input_.backDown = false;
+    window_->poll(input_);
+    for (auto& p : queuedPointers_) input_.pointers.push_back(p);
+    queuedPointers_.clear();
+    if (queuedBack_) input_.backDown = true;
+    queuedBack_ = false;
+    if (input_.closeRequested) quitRequested = true;
+    const glm::ivec2 screen = window_->size();
+    ui_->setScreenSize(screen);
+    rootsScratch_ = allRoots();
+    std::vector<PointerEvent> forUi;
+    for (const PointerEvent& e : input_.pointers) {
+        bool taken = false;
+        for (auto it = overlays_.rbegin(); it != overlays_.rend() && !taken; ++it)
+            taken = (*it)->handlePointer(e, screen);
+        if (!taken) forUi.push_back(e);
+    }
+    ui_->handlePointers(forUi, rootsScratch_);
+
+    // 2. Physics at a fixed rate; a slow frame slows the game down.
+    if (physics_) {
+        fixedAccumulator += deltaTime;
+        int steps = 0;
+        while (fixedAccumulator >= Time::fixedDeltaTime - 1e-9 && steps < Time::maxFixedStepsPerFrame) {
+            physics_->fixedStep(Time::fixedDeltaTime);
+            fixedAccumulator -= Time::fixedDeltaTime;
+            ++steps;
+        }
+        if (steps == Time::maxFixedStepsPerFrame) fixedAccumulator = 0;
+    }
+
+    // 3. Per-frame steps in scene order, whatever the time scale.
+    // A copy, so steps may add or switch objects without upsetting the walk.
+    updateScratch_ = scene_->componentsInOrder();
+    const auto& kept = persistent_.componentsInOrder();
+    updateScratch_.insert(updateScratch_.end(), kept.begin(), kept.end());
+    for (Component* c : updateScratch_)
+        if (c->isActiveAndEnabled() && c->startedDone) guarded(*c, [c] { c->update(); });
+
+    // 4. Delayed calls and routines due in game time.
+    scheduler_.runDue(time);
+
+    // 5. A scene load asked for during this frame.
+    if (!pendingLoad_.empty()) {
+        const std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        instantiate(name);
+    }
+    scene_->collectDestroyed();
+    persistent_.collectDestroyed();
+
+    // 6. Prefs changed this frame, in one transaction.
+    prefs_.flush(realtime);
+
+    // 7. Render: camera, UI canvas, ad overlays.
+    rootsScratch_ = allRoots();
+    uiList_.clear();
+    ui_->build(uiList_, rootsScratch_);
+    overlayList_.clear();
+    for (Overlay* o : overlays_) o->draw(overlayList_, screen);
+    RenderInput in;
+    in.roots = &rootsScratch_;
+    in.ui = &uiList_;
+    in.overlays = &overlayList_;
+    in.size = screen;
+    renderer_->render(in);
+    window_->present();
+}
+
+}  // namespace ch

@@ -1,0 +1,18 @@
+#pragma once
+// Rigid bodies, colliders, trigger volumes and vehicles live in a physics
+// world the engine steps at a fixed rate. The Bullet backend implements it.
+namespace ch {
+
+class Object;
+
+class PhysicsWorld {
+public:
+    virtual ~PhysicsWorld() = default;
+    // One fixed step. Trigger enter/leave changes found after it are reported
+    // through Engine::dispatchTrigger.
+    virtual void fixedStep(float dt) = 0;
+    // Called before a scene's objects are destroyed.
+    virtual void sceneUnloading() {}
+};
+
+}  // namespace ch

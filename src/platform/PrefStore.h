@@ -1,0 +1,70 @@
+#pragma once
+// The persistent preference store: 32-bit signed ints and texts by key.
+// Reads come from memory; changed keys are committed once per frame.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ch {
+
+using PrefValue = std::variant<int32_t, std::string>;
+
+// Where the store keeps its data (SQLite in the game, memory in some tests).
+class PrefStorage {
+public:
+    virtual ~PrefStorage() = default;
+    // Every stored key, or throws PrefError with a one-line message.
+    virtual std::map<std::string, PrefValue> loadAll() = 0;
+    // Writes the changed keys in one transaction; false with `error` set if it failed
+    // (nothing of the batch is then on disk).
+    virtual bool commit(const std::map<std::string, PrefValue>& changed, std::string& error) = 0;
+};
+
+struct PrefError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class PrefStore {
+public:
+    explicit PrefStore(std::unique_ptr<PrefStorage> storage);  // loads everything
+    PrefStore();                                                // memory only
+    ~PrefStore();
+
+    int32_t getInt(const std::string& key) const;       // 0 when absent
+    void setInt(const std::string& key, int32_t value);
+    std::string getString(const std::string& key) const;  // empty when absent
+    void setString(const std::string& key, const std::string& text);
+    bool hasKey(const std::string& key) const;
+
+    // End of frame: commits changed keys in one transaction. A failed commit
+    // keeps them pending, says so once, and is retried at most once a second.
+    void flush(double realNow);
+    bool hasPending() const { return !pending_.empty(); }
+
+    static PrefStore& current();
+    static void setCurrent(PrefStore* s);
+
+private:
+    void put(const std::string& key, PrefValue v);
+    std::unique_ptr<PrefStorage> storage_;
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::map<std::string, PrefValue> pending_;
+    double lastAttempt_ = -1e9;
+    bool failing_ = false;
+};
+
+// Component-side shorthand for the current store.
+namespace Prefs {
+int32_t getInt(const std::string& key);
+void setInt(const std::string& key, int32_t value);
+std::string getString(const std::string& key);
+void setString(const std::string& key, const std::string& text);
+bool hasKey(const std::string& key);
+}  // namespace Prefs
+
+}  // namespace ch

@@ -1,0 +1,34 @@
+#pragma once
+// Draws a frame: the active camera's view of the objects, then the UI, then
+// the ad overlays. The GL backend draws; the headless one only counts.
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIDrawList.h"
+
+namespace ch {
+
+class Object;
+
+struct RenderStats {
+    int drawCalls = 0;
+    long triangles = 0;
+};
+
+struct RenderInput {
+    const std::vector<Object*>* roots = nullptr;  // scene roots, then persistent roots
+    const UIDrawList* ui = nullptr;
+    const UIDrawList* overlays = nullptr;
+    glm::ivec2 size{1280, 720};
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void render(const RenderInput& in) = 0;
+    virtual RenderStats stats() const = 0;
+    // Writes the last rendered frame as PNG; false with a message on failure.
+    virtual bool screenshot(const std::string& file, std::string& error) = 0;
+};
+
+}  // namespace ch

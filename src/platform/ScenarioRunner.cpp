@@ -1,0 +1,382 @@
+#include "platform/ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/PrefStore.h"
+#include "platform/Registry.h"
+#include "platform/ScenarioHooks.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
+
+namespace ch {
+
+namespace {
+
+std::optional<double> toNumber(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long> toInt(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || errno) return std::nullopt;
+    return v;
+}
+
+bool splitDotted(const std::string& w, std::string& cls, std::string& member) {
+    const size_t dot = w.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == w.size()) return false;
+    cls = w.substr(0, dot);
+    member = w.substr(dot + 1);
+    return true;
+}
+
+std::string fmt(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+const char* kSlots[] = {"top-left", "top-right", "smart", "large-top-right"};
+
+}  // namespace
+
+bool ScenarioRunner::split(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    w += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                w += line[i++];
+            }
+            if (!closed) {
+                error = "unterminated quoted text";
+                return false;
+            }
+            words.push_back("\x01" + w);  // marks a quoted word
+            continue;
+        }
+        std::string w;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        words.push_back(w);
+    }
+    return true;
+}
+
+namespace {
+bool quoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
+std::string unq(const std::string& w) { return quoted(w) ? w.substr(1) : w; }
+
+// Checks a line's shape; returns an empty string when it is well formed.
+std::string checkShape(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    auto n = w.size();
+    std::string a, b;
+    if (cmd == "frames") return n == 2 && toInt(w[1]) && *toInt(w[1]) >= 0 ? "" : "usage: frames N";
+    if (cmd == "wait") return n == 2 && toNumber(w[1]) && *toNumber(w[1]) >= 0 ? "" : "usage: wait SECONDS";
+    if (cmd == "press") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: press Class.handler";
+    if (cmd == "click") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: click Class.Field";
+    if (cmd == "key") return n == 2 && w[1] == "back" ? "" : "usage: key back";
+    if (cmd == "hold" || cmd == "release") {
+        static const std::set<std::string> controls{"gas", "brake", "handbrake", "left", "right"};
+        return n == 2 && controls.count(w[1]) ? "" : "usage: " + cmd + " gas|brake|handbrake|left|right";
+    }
+    if (cmd == "autopilot") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : "usage: autopilot on|off";
+    if (cmd == "clock")
+        return n == 2 && (w[1][0] == '+' || w[1][0] == '-') && toNumber(w[1]) ? "" : "usage: clock +S or clock -S";
+    if (cmd == "screenshot") return n == 2 ? "" : "usage: screenshot FILE";
+    if (cmd == "set") {
+        if (n == 5 && w[1] == "pref" && w[3] == "int" && toInt(w[4]) && *toInt(w[4]) >= INT32_MIN &&
+            *toInt(w[4]) <= INT32_MAX)
+            return "";
+        if (n == 5 && w[1] == "pref" && w[3] == "text" && quoted(w[4])) return "";
+        return "usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer)";
+    }
+    if (cmd == "expect") {
+        if (n < 2) return "usage: expect WHAT ...";
+        const std::string& what = w[1];
+        if (what == "scene") return n == 3 ? "" : "usage: expect scene NAME";
+        if (what == "quit") return n == 2 ? "" : "usage: expect quit";
+        if (what == "timescale" || what == "volume")
+            return n == 3 && toNumber(w[2]) ? "" : "usage: expect " + what + " X";
+        if (what == "pref") {
+            if (n == 5 && w[3] == "==" && toInt(w[4])) return "";
+            if (n == 5 && w[3] == "text" && quoted(w[4])) return "";
+            if (n == 4 && w[3] == "absent") return "";
+            return "usage: expect pref KEY == N | expect pref KEY text \"T\" | expect pref KEY absent";
+        }
+        if (what == "active")
+            return n == 4 && splitDotted(w[2], a, b) && (w[3] == "true" || w[3] == "false")
+                       ? ""
+                       : "usage: expect active Class.Field true|false";
+        if (what == "enabled")
+            return n == 5 && splitDotted(w[2], a, b) && (w[4] == "true" || w[4] == "false")
+                       ? ""
+                       : "usage: expect enabled Class.Field COMPONENT true|false";
+        if (what == "text")
+            return n == 4 && splitDotted(w[2], a, b) && quoted(w[3]) ? "" : "usage: expect text Class.Field \"T\"";
+        if (what == "position")
+            return n == 7 && splitDotted(w[2], a, b) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]) &&
+                           toNumber(w[6])
+                       ? ""
+                       : "usage: expect position Class.Field X Y Z TOL";
+        if (what == "banner") {
+            bool slot = false;
+            for (auto* s : kSlots) slot |= n == 4 && w[2] == s;
+            return slot && (w[3] == "visible" || w[3] == "hidden")
+                       ? ""
+                       : "usage: expect banner top-left|top-right|smart|large-top-right visible|hidden";
+        }
+        if (what == "loaded")
+            return n == 4 && toInt(w[3]) ? "" : "usage: expect loaded SCENE N";
+        if (what == "opened") return n == 3 && quoted(w[2]) ? "" : "usage: expect opened \"ADDRESS\"";
+        return "unknown expectation '" + what + "'";
+    }
+    return "unknown line '" + cmd + "'";
+}
+}  // namespace
+
+bool ScenarioRunner::load(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScenarioLine l;
+        l.number = number;
+        l.text = line;
+        std::string why;
+        if (!split(line, l.words, why)) {
+            error = file_ + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (l.words.empty()) continue;
+        why = quoted(l.words[0]) ? "a line starts with a word, not a quoted text" : checkShape(l.words);
+        if (!why.empty()) {
+            error = file_ + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        lines_.push_back(std::move(l));
+    }
+    return true;
+}
+
+int ScenarioRunner::fail(const ScenarioLine& l, const std::string& expected, const std::string& got) {
+    std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.c_str(), l.number, expected.c_str(), got.c_str());
+    return 1;
+}
+
+int ScenarioRunner::bad(const ScenarioLine& l, const std::string& why) {
+    std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, why.c_str());
+    return 2;
+}
+
+void ScenarioRunner::runFrames(long n, double frameSeconds) {
+    for (long i = 0; i < n && !engine_.quitRequested; ++i) engine_.frame(frameSeconds);
+}
+
+int ScenarioRunner::run(double frameSeconds) {
+    for (const ScenarioLine& l : lines_) {
+        const int rc = execute(l, frameSeconds);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
+    const auto& w = l.words;
+    const std::string& cmd = w[0];
+
+    // Class.member lookups: the one component of that class whose object is
+    // active in the hierarchy; if none is, the only one there is.
+    std::string failure;
+    auto findComponent = [&](const std::string& cls) -> Component* {
+        std::vector<Component*> all, active;
+        for (Scene* s : {&engine_.scene(), &engine_.persistent()})
+            for (Component* c : s->componentsInOrder())
+                if (c->lifeToken()->alive && c->className() == cls) {
+                    all.push_back(c);
+                    if (c->owner()->activeInHierarchy()) active.push_back(c);
+                }
+        if (active.size() == 1) return active[0];
+        if (active.empty() && all.size() == 1) return all[0];
+        failure = active.size() > 1 ? std::to_string(active.size()) + " active " + cls + " components"
+                                    : std::to_string(all.size()) + " " + cls + " components";
+        return nullptr;
+    };
+    auto fieldTarget = [&](const std::string& dotted, Object*& target, Component*& comp) -> int {
+        std::string cls, field;
+        splitDotted(dotted, cls, field);
+        comp = findComponent(cls);
+        if (!comp) return fail(l, "one " + cls, failure);
+        const FieldInfo* f = comp->classInfo().field(field);
+        if (!f || !f->target) return bad(l, cls + " has no reference field '" + field + "'");
+        target = f->target(*comp);
+        return 0;
+    };
+
+    if (cmd == "frames") {
+        runFrames(*toInt(w[1]), frameSeconds);
+        return 0;
+    }
+    if (cmd == "wait") {
+        runFrames(std::lround(*toNumber(w[1]) / frameSeconds), frameSeconds);
+        return 0;
+    }
+    if (cmd == "press") {
+        std::string cls, handler;
+        splitDotted(w[1], cls, handler);
+        Component* c = findComponent(cls);
+        if (!c) return fail(l, "one " + cls, failure);
+        if (!c->classInfo().hasHandler(handler)) return bad(l, cls + " has no handler '" + handler + "'");
+        engine_.callHandler(*c, handler);
+        return 0;
+    }
+    if (cmd == "click") {
+        Object* target = nullptr;
+        Component* comp = nullptr;
+        if (int rc = fieldTarget(w[1], target, comp)) return rc;
+        if (!target) return fail(l, w[1] + " to refer to an object", "an empty reference");
+        const auto centre = engine_.ui().screenCenter(*target);
+        if (!centre) return fail(l, w[1] + " to be a UI element", "an object without a UI rect");
+        engine_.queuePointer({0, *centre, PointerEvent::Down});
+        engine_.queuePointer({0, *centre, PointerEvent::Up});
+        return 0;
+    }
+    if (cmd == "key") {
+        engine_.queueBackKey();
+        return 0;
+    }
+    if (cmd == "hold" || cmd == "release") {
+        std::string error;
+        if (!vehicleHold(w[1], cmd == "hold", error)) return bad(l, error);
+        return 0;
+    }
+    if (cmd == "autopilot") {
+        std::string error;
+        if (!vehicleAutopilot(w[1] == "on", error)) return bad(l, error);
+        return 0;
+    }
+    if (cmd == "clock") {
+        engine_.shiftClock(*toNumber(w[1]));
+        return 0;
+    }
+    if (cmd == "screenshot") {
+        std::string error;
+        if (!engine_.renderer().screenshot(unq(w[1]), error)) return bad(l, "screenshot failed: " + error);
+        return 0;
+    }
+    if (cmd == "set") {
+        const std::string key = unq(w[2]);
+        if (w[3] == "int") {
+            engine_.prefs().setInt(key, static_cast<int32_t>(*toInt(w[4])));
+        } else {
+            engine_.prefs().setString(key, unq(w[4]));
+        }
+        return 0;
+    }
+    // expect ...
+    const std::string& what = w[1];
+    if (what == "scene") {
+        const std::string got = engine_.scene().name();
+        return got == unq(w[2]) ? 0 : fail(l, "scene " + unq(w[2]), "scene " + got);
+    }
+    if (what == "quit") return engine_.quitRequested ? 0 : fail(l, "quit", "the game still running");
+    if (what == "timescale" || what == "volume") {
+        const double want = *toNumber(w[2]);
+        const double got = what == "timescale" ? engine_.timeScale : engine_.listenerVolume;
+        return std::abs(got - want) < 1e-4 ? 0 : fail(l, what + " " + fmt(want), fmt(got));
+    }
+    if (what == "pref") {
+        const std::string key = unq(w[2]);
+        PrefStore& p = engine_.prefs();
+        if (w[3] == "absent") return p.hasKey(key) ? fail(l, key + " absent", "it present") : 0;
+        if (w[3] == "==") {
+            const long want = *toInt(w[4]);
+            const int got = p.getInt(key);
+            return got == want ? 0 : fail(l, key + " == " + std::to_string(want), std::to_string(got));
+        }
+        const std::string got = p.getString(key);
+        return got == unq(w[4]) ? 0 : fail(l, key + " text \"" + unq(w[4]) + "\"", "\"" + got + "\"");
+    }
+    if (what == "banner") {
+        bool visible = false;
+        std::string error;
+        if (!adBannerVisible(w[2], visible, error)) return bad(l, error);
+        const bool want = w[3] == "visible";
+        return visible == want ? 0 : fail(l, w[2] + " " + w[3], visible ? "visible" : "hidden");
+    }
+    if (what == "loaded") {
+        const auto it = engine_.loadCounts.find(unq(w[2]));
+        const long got = it == engine_.loadCounts.end() ? 0 : it->second;
+        const long want = *toInt(w[3]);
+        return got == want ? 0 : fail(l, unq(w[2]) + " loaded " + std::to_string(want) + " times", std::to_string(got));
+    }
+    if (what == "opened") {
+        const auto& opened = engine_.openedAddresses;
+        const std::string got = opened.empty() ? "nothing opened" : "\"" + opened.back() + "\"";
+        return !opened.empty() && opened.back() == unq(w[2]) ? 0 : fail(l, "\"" + unq(w[2]) + "\" opened", got);
+    }
+    Object* target = nullptr;
+    Component* comp = nullptr;
+    if (int rc = fieldTarget(w[2], target, comp)) return rc;
+    if (!target) return fail(l, w[2] + " to refer to an object", "an empty reference");
+    if (what == "active") {
+        const bool want = w[3] == "true";
+        return target->activeSelf() == want ? 0
+                                            : fail(l, w[2] + " active " + w[3], target->activeSelf() ? "true" : "false");
+    }
+    if (what == "enabled") {
+        Component* c = target->getByClass(w[3]);
+        if (!c) return fail(l, target->name() + " to carry " + w[3], "no such component");
+        const bool want = w[4] == "true";
+        return c->enabled() == want ? 0 : fail(l, w[2] + " " + w[3] + " enabled " + w[4], c->enabled() ? "true" : "false");
+    }
+    if (what == "text") {
+        auto* t = target->get<UIText>();
+        if (!t) return fail(l, w[2] + " to be a UI text", "an object without UIText");
+        return t->text == unq(w[3]) ? 0 : fail(l, "text \"" + unq(w[3]) + "\"", "\"" + t->text + "\"");
+    }
+    if (what == "position") {
+        const vec3 want(*toNumber(w[3]), *toNumber(w[4]), *toNumber(w[5]));
+        const double tol = *toNumber(w[6]);
+        const vec3 got = target->position();
+        if (glm::length(got - want) <= tol) return 0;
+        return fail(l, "position " + fmt(want.x) + " " + fmt(want.y) + " " + fmt(want.z) + " within " + fmt(tol),
+                    fmt(got.x) + " " + fmt(got.y) + " " + fmt(got.z));
+    }
+    return bad(l, "unknown line");
+}
+
+}  // namespace ch

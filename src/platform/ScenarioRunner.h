@@ -1,0 +1,39 @@
+#pragma once
+// Runs a scenario script against the real game, line by line between frames.
+// Exit codes: 0 every line held; 1 an expectation failed ("FILE:LINE: expected
+// ..., got ..."); 2 an unknown or malformed line, or a line that cannot run.
+#include <string>
+#include <vector>
+
+namespace ch {
+
+class Engine;
+
+struct ScenarioLine {
+    int number = 0;
+    std::vector<std::string> words;  // quoted texts arrive unquoted
+    std::string text;
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+    // Reads and checks the whole script; false with `error` on the first bad line.
+    bool load(const std::string& text, std::string& error);
+    // Runs it; returns the exit code and prints the failure on stderr.
+    int run(double frameSeconds);
+
+    static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+private:
+    int execute(const ScenarioLine& l, double frameSeconds);
+    int fail(const ScenarioLine& l, const std::string& expected, const std::string& got);
+    int bad(const ScenarioLine& l, const std::string& why);
+    void runFrames(long n, double frameSeconds);
+
+    Engine& engine_;
+    std::string file_;
+    std::vector<ScenarioLine> lines_;
+};
+
+}  // namespace ch

@@ -1,0 +1,21 @@
+#pragma once
+// The window backend: events in, picture out. Headless has a null one.
+#include <glm/vec2.hpp>
+#include <string>
+
+#include "platform/Input.h"
+
+namespace ch {
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Fills the frame's input with what happened since the last call.
+    virtual void poll(InputFrame& input) = 0;
+    // Drawable size in pixels (the UI canvas is scaled to it).
+    virtual glm::ivec2 size() const = 0;
+    virtual void present() = 0;
+    virtual bool headless() const = 0;
+};
+
+}  // namespace ch

@@ -1,0 +1,34 @@
+#pragma once
+// The game's clips by name ("click", "engine", ...), all synthesised by the
+// game itself. Effects take well under a millisecond and are made on first
+// use; the two musics are made on a worker thread, so asking for one never
+// holds up a frame: its buffer turns ready a moment later and plays from then.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/SampleBuffer.h"
+
+namespace ch {
+
+class AudioLibrary {
+public:
+    static constexpr int kSampleRate = 44100;
+
+    // Whether `name` is one of the game's clips (the scene loader rejects others).
+    static bool has(std::string_view name);
+    static const std::vector<std::string>& names();
+    // Whether the clip is meant to loop seamlessly (engine, skid, wind, music).
+    static bool loops(std::string_view name);
+
+    // The clip's buffer, shared by every voice playing it; nullptr for an unknown name.
+    // Music may not be ready yet (see SampleBuffer::isReady).
+    static std::shared_ptr<const SampleBuffer> get(std::string_view name);
+    // Like get, but waits until the samples are in (tests, tools).
+    static std::shared_ptr<const SampleBuffer> wait(std::string_view name);
+    // Starts making every clip, music in the background (the desktop app calls it at start).
+    static void prepareAll();
+};
+
+}  // namespace ch

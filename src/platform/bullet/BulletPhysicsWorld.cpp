@@ -1,0 +1,549 @@
+#include "platform/bullet/BulletPhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/Scene.h"
+#include "platform/bullet/BulletBody.h"
+#include "platform/bullet/BoxCollider.h"
+#include "platform/bullet/GroundShapes.h"
+#include "platform/bullet/RigidBody.h"
+#include "platform/bullet/TriggerVolume.h"
+
+namespace ch {
+
+namespace {
+
+constexpr float kMinMass = 0.001f;
+
+btTransform bodyFrameOf(const Object& o, const glm::vec3& com) {
+    const glm::quat r = o.rotation();
+    const glm::vec3 p = o.position() + r * com;
+    return btTransform(toBt(r), toBt(p));
+}
+
+// World box of a collider: centre, unit axes (columns of rot) and half extents.
+struct Obb {
+    glm::vec3 c;
+    glm::mat3 axes;
+    glm::vec3 half;
+};
+
+Obb obbOf(const btTransform& t, const btVector3& half) {
+    Obb o;
+    o.c = fromBt(t.getOrigin());
+    const btMatrix3x3& b = t.getBasis();
+    for (int i = 0; i < 3; ++i) o.axes[i] = glm::vec3(b[0][i], b[1][i], b[2][i]);
+    o.half = fromBt(half);
+    return o;
+}
+
+// Separating-axis test of two oriented boxes.
+bool overlaps(const Obb& a, const Obb& b) {
+    const glm::vec3 d = b.c - a.c;
+    auto projected = [](const Obb& o, const glm::vec3& axis) {
+        return o.half.x * std::abs(glm::dot(o.axes[0], axis)) + o.half.y * std::abs(glm::dot(o.axes[1], axis)) +
+               o.half.z * std::abs(glm::dot(o.axes[2], axis));
+    };
+    auto separated = [&](const glm::vec3& axis) {
+        const float len2 = glm::dot(axis, axis);
+        if (len2 < 1e-10f) return false;  // parallel edges: covered by the face axes
+        return std::abs(glm::dot(d, axis)) > projected(a, axis) + projected(b, axis) + 1e-6f * std::sqrt(len2);
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated(a.axes[i]) || separated(b.axes[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separated(glm::cross(a.axes[i], b.axes[j]))) return false;
+    return true;
+}
+
+void collectParts(const Object& o, std::vector<RigidBody::Body::Part>& out, const Object& bodyObj,
+                  const glm::vec3& com) {
+    const glm::mat4 bodyInv = glm::inverse(glm::translate(glm::mat4(1.0f), bodyObj.position()) *
+                                           glm::mat4_cast(bodyObj.rotation()));
+    for (const auto& c : o.components()) {
+        auto* box = dynamic_cast<BoxCollider*>(c.get());
+        if (!box || dynamic_cast<TriggerVolume*>(box) || !box->isActiveAndEnabled()) continue;
+        const glm::mat4 rel = bodyInv * o.worldMatrix();
+        glm::mat3 axes(rel);
+        glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+        for (int i = 0; i < 3; ++i) axes[i] = scale[i] > 1e-6f ? axes[i] / scale[i] : glm::vec3(0.0f);
+        const glm::vec3 centre = glm::vec3(rel * glm::vec4(box->center, 1.0f)) - com;
+        RigidBody::Body::Part part;
+        part.collider = box;
+        part.local = btTransform(toBt(glm::quat_cast(axes)), toBt(centre));
+        part.half = toBt(glm::max(glm::abs(box->size * scale) * 0.5f, glm::vec3(0.005f)));
+        out.push_back(std::move(part));
+    }
+    for (const auto& child : o.children()) {
+        if (child->get<RigidBody>() || !child->activeInHierarchy()) continue;
+        collectParts(*child, out, bodyObj, com);
+    }
+}
+
+}  // namespace
+
+struct BulletPhysicsWorld::StaticBox {
+    Ref<BoxCollider> collider;
+    std::unique_ptr<btBoxShape> shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    btCollisionObject object;
+    uint64_t version = 0;
+    glm::vec3 size{-1.0f}, center{0.0f}, half{-1.0f};
+};
+
+struct BulletPhysicsWorld::Trigger {
+    Ref<TriggerVolume> volume;
+    uint64_t version = 0;
+    glm::vec3 size{-1.0f}, center{0.0f};
+    Obb box;
+    btVector3 aabbMin, aabbMax;
+    std::vector<Ref<BoxCollider>> inside;
+};
+
+struct BulletPhysicsWorld::Ground {
+    GroundShape shape;
+    btCollisionObject object;
+    bool inWorld = false;
+    uint64_t version = 0;
+};
+
+std::unique_ptr<PhysicsWorld> createBulletWorld() { return std::make_unique<BulletPhysicsWorld>(); }
+
+BulletPhysicsWorld::BulletPhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+}
+
+BulletPhysicsWorld::~BulletPhysicsWorld() {
+    for (RigidBody* b : std::vector<RigidBody*>(bodies_)) removeBody(*b);
+    for (auto& s : statics_) world_->removeCollisionObject(&s->object);
+    for (auto& g : ground_)
+        if (g->inWorld) world_->removeCollisionObject(&g->object);
+}
+
+BulletPhysicsWorld* BulletPhysicsWorld::current() {
+    Engine* e = Engine::currentOrNull();
+    return e ? dynamic_cast<BulletPhysicsWorld*>(e->physics()) : nullptr;
+}
+
+// ---- bodies ---------------------------------------------------------------
+
+void BulletPhysicsWorld::addBody(RigidBody& b) {
+    if (std::find(bodies_.begin(), bodies_.end(), &b) != bodies_.end()) return;
+    RigidBody::Body& body = *b.body();
+    body.world = this;
+    body.shapeDirty = true;
+    body.syncedVersion = 0;
+    bodies_.push_back(&b);
+}
+
+void BulletPhysicsWorld::removeBody(RigidBody& b) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), &b);
+    if (it == bodies_.end()) return;
+    bodies_.erase(it);
+    RigidBody::Body& body = *b.body();
+    extractBody(b);
+    // Coming back later starts from rest, where its object then is.
+    body.rb->setLinearVelocity(btVector3(0, 0, 0));
+    body.rb->setAngularVelocity(btVector3(0, 0, 0));
+    body.world = nullptr;
+}
+
+namespace {
+
+void applyMode(btRigidBody& rb, RigidBody& b, btCompoundShape& shape) {
+    if (b.kinematic) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setCollisionFlags((rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                             ~btCollisionObject::CF_STATIC_OBJECT);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(b.mass, kMinMass);
+        btVector3 inertia(mass, mass, mass);
+        if (shape.getNumChildShapes() > 0) shape.calculateLocalInertia(mass, inertia);
+        rb.setMassProps(mass, inertia);
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT));
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    rb.updateInertiaTensor();
+    rb.setDamping(b.linearDamping, b.angularDamping);
+}
+
+}  // namespace
+
+RigidBody::Body::Body() : shape(std::make_unique<btCompoundShape>(true, 1)) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get());
+    rb = std::make_unique<btRigidBody>(info);
+    rb->setSleepingThresholds(0.05f, 0.05f);
+    rb->setFriction(0.6f);
+}
+
+void BulletPhysicsWorld::prepareBody(RigidBody& b) {
+    RigidBody::Body& body = *b.body();
+    Object& o = b.object();
+    const bool rebuild = body.shapeDirty || body.builtMass != b.mass || body.builtCom != b.centerOfMass;
+    const bool modeChange = body.kinematicNow != b.kinematic;
+    if (!rebuild && !modeChange) return;
+
+    const bool wasIn = body.inWorld;
+    extractBody(b);
+    if (rebuild) {
+        body.parts.clear();
+        collectParts(o, body.parts, o, b.centerOfMass);
+        auto shape = std::make_unique<btCompoundShape>(true, int(body.parts.size()));
+        std::vector<std::unique_ptr<btBoxShape>> boxes;
+        for (const auto& p : body.parts) {
+            boxes.push_back(std::make_unique<btBoxShape>(p.half));
+            shape->addChildShape(p.local, boxes.back().get());
+        }
+        if (body.parts.empty()) {
+            // A body without colliders still needs a shape Bullet can bound.
+            boxes.push_back(std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f)));
+            shape->addChildShape(btTransform::getIdentity(), boxes.back().get());
+        }
+        body.rb->setCollisionShape(shape.get());
+        body.boxes = std::move(boxes);
+        body.shape = std::move(shape);
+        body.rb->setUserPointer(&b);
+        body.shapeDirty = false;
+        body.builtMass = b.mass;
+        body.builtCom = b.centerOfMass;
+        // A centre of mass that moved keeps the object where it is.
+        if (wasIn) {
+            const glm::quat r = o.rotation();
+            body.rb->setWorldTransform(btTransform(toBt(r), toBt(o.position() + r * b.centerOfMass)));
+        }
+    }
+    applyMode(*body.rb, b, *body.shape);
+    body.kinematicNow = b.kinematic;
+    // Back in at once, where it was: the caller keeps its transform and speed.
+    if (wasIn) insertBody(b);
+}
+
+void BulletPhysicsWorld::insertBody(RigidBody& b) {
+    RigidBody::Body& body = *b.body();
+    const int group = b.kinematic ? PhysicsGroup::Kinematic : PhysicsGroup::Dynamic;
+    const int mask =
+        b.kinematic ? (PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic)) : PhysicsGroup::All;
+    world_->addRigidBody(body.rb.get(), group, mask);
+    for (btActionInterface* a : body.actions) world_->addAction(a);
+    body.inWorld = true;
+}
+
+void BulletPhysicsWorld::extractBody(RigidBody& b) {
+    RigidBody::Body& body = *b.body();
+    if (!body.inWorld) return;
+    for (btActionInterface* a : body.actions) world_->removeAction(a);
+    world_->removeRigidBody(body.rb.get());
+    body.inWorld = false;
+}
+
+void BulletPhysicsWorld::syncBodyIn(RigidBody& b) {
+    RigidBody::Body& body = *b.body();
+    Object& o = b.object();
+    if (!body.inWorld) {
+        const btTransform frame = bodyFrameOf(o, b.centerOfMass);
+        body.rb->setWorldTransform(frame);
+        body.rb->setInterpolationWorldTransform(frame);
+        insertBody(b);
+        body.syncedVersion = o.transformVersion();
+        if (!b.kinematic) body.rb->activate(true);
+        return;
+    }
+    if (o.transformVersion() == body.syncedVersion) return;
+    // A script moved the object: the body goes where it is now.
+    const btTransform frame = bodyFrameOf(o, b.centerOfMass);
+    const bool jump = (frame.getOrigin() - body.rb->getWorldTransform().getOrigin()).length2() > 25.0f;
+    body.rb->setWorldTransform(frame);
+    if (!b.kinematic || jump) body.rb->setInterpolationWorldTransform(frame);
+    if (!b.kinematic) body.rb->activate(true);
+    world_->updateSingleAabb(body.rb.get());
+    body.syncedVersion = o.transformVersion();
+}
+
+void BulletPhysicsWorld::syncBodyOut(RigidBody& b) {
+    RigidBody::Body& body = *b.body();
+    if (!body.inWorld || b.kinematic || !body.rb->isActive()) return;
+    Object& o = b.object();
+    const btTransform& t = body.rb->getWorldTransform();
+    const glm::quat r = glm::normalize(fromBt(t.getRotation()));
+    o.setRotation(r);
+    o.setPosition(fromBt(t.getOrigin()) - r * b.centerOfMass);
+    body.syncedVersion = o.transformVersion();
+}
+
+void BulletPhysicsWorld::colliderChanged(BoxCollider& c) {
+    if (RigidBody* b = c.attachedBody()) {
+        if (b->body()) b->body()->shapeDirty = true;
+    }
+}
+
+// ---- fixed scenery ------------------------------------------------------------
+
+void BulletPhysicsWorld::addStaticBox(BoxCollider& c) {
+    for (auto& s : statics_)
+        if (s->collider.get() == &c) return;
+    auto s = std::make_unique<StaticBox>();
+    s->collider = &c;
+    s->object.setCollisionShape(s->shape.get());
+    s->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    s->object.setFriction(0.8f);
+    world_->addCollisionObject(&s->object, PhysicsGroup::Static,
+                               PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
+    statics_.push_back(std::move(s));
+}
+
+void BulletPhysicsWorld::removeStaticBox(BoxCollider& c) {
+    auto it = std::find_if(statics_.begin(), statics_.end(), [&](auto& s) { return s->collider.get() == &c; });
+    if (it == statics_.end()) return;
+    world_->removeCollisionObject(&(*it)->object);
+    statics_.erase(it);
+}
+
+void BulletPhysicsWorld::syncStaticBoxes() {
+    for (size_t i = 0; i < statics_.size();) {
+        StaticBox& s = *statics_[i];
+        BoxCollider* c = s.collider.get();
+        if (!c) {  // gone without saying so
+            world_->removeCollisionObject(&s.object);
+            statics_.erase(statics_.begin() + long(i));
+            continue;
+        }
+        ++i;
+        const Object& o = c->object();
+        if (o.transformVersion() == s.version && c->size == s.size && c->center == s.center) continue;
+        glm::vec3 centre, half;
+        glm::quat rot;
+        c->worldBox(centre, rot, half);
+        s.object.setWorldTransform(btTransform(toBt(rot), toBt(centre)));
+        if (half != s.half) {
+            // Out and back in, so no contact keeps the old shape.
+            world_->removeCollisionObject(&s.object);
+            s.shape = std::make_unique<btBoxShape>(toBt(half));
+            s.object.setCollisionShape(s.shape.get());
+            world_->addCollisionObject(&s.object, PhysicsGroup::Static,
+                                       PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
+            s.half = half;
+        } else {
+            world_->updateSingleAabb(&s.object);
+        }
+        s.version = o.transformVersion();
+        s.size = c->size;
+        s.center = c->center;
+    }
+}
+
+// ---- terrain and roads --------------------------------------------------------------
+
+void BulletPhysicsWorld::scanGround(Scene& scene) {
+    sceneUnloading();
+    std::vector<GroundShape> found;
+    collectGroundShapes(scene, found);
+    for (auto& shape : found) {
+        auto g = std::make_unique<Ground>();
+        g->shape = std::move(shape);
+        g->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        g->object.setFriction(0.9f);
+        ground_.push_back(std::move(g));
+    }
+    groundScene_ = &scene;
+}
+
+void BulletPhysicsWorld::syncGround() {
+    for (auto& g : ground_) {
+        GroundShape& gs = g->shape;
+        const Component* source = gs.source();
+        bool on = gs.live() && source && source->isActiveAndEnabled();
+        if (on && (!gs.shape || gs.stale())) {
+            // New or changed geometry: out of the world, rebuilt, back in.
+            if (g->inWorld) world_->removeCollisionObject(&g->object);
+            g->inWorld = false;
+            gs.build();
+            g->object.setCollisionShape(gs.shape.get());
+            g->version = 0;
+        }
+        on = on && gs.shape;
+        if (on && gs.owner->transformVersion() != g->version) {
+            g->object.setWorldTransform(gs.worldTransform());
+            if (g->inWorld) world_->updateSingleAabb(&g->object);
+            g->version = gs.owner->transformVersion();
+        }
+        if (on == g->inWorld) continue;
+        if (on) {
+            world_->addCollisionObject(&g->object, PhysicsGroup::Static,
+                                       PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
+        } else {
+            world_->removeCollisionObject(&g->object);
+        }
+        g->inWorld = on;
+    }
+}
+
+void BulletPhysicsWorld::sceneUnloading() {
+    for (auto& g : ground_)
+        if (g->inWorld) world_->removeCollisionObject(&g->object);
+    ground_.clear();
+    groundScene_ = nullptr;
+}
+
+// ---- triggers -------------------------------------------------------------------------
+
+void BulletPhysicsWorld::addTrigger(TriggerVolume& t) {
+    for (auto& tr : triggers_)
+        if (tr->volume.get() == &t) return;
+    auto tr = std::make_unique<Trigger>();
+    tr->volume = &t;
+    triggers_.push_back(std::move(tr));
+}
+
+void BulletPhysicsWorld::removeTrigger(TriggerVolume& t) {
+    std::erase_if(triggers_, [&](auto& tr) { return tr->volume.get() == &t; });
+}
+
+namespace {
+struct BodiesInBox : btBroadphaseAabbCallback {
+    std::vector<RigidBody*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const btRigidBody* rb = btRigidBody::upcast(obj)) {
+            if (auto* b = static_cast<RigidBody*>(rb->getUserPointer())) found.push_back(b);
+        }
+        return true;
+    }
+};
+}  // namespace
+
+void BulletPhysicsWorld::updateTriggers() {
+    struct Event {
+        Ref<Object> volume, other;
+        bool enter;
+    };
+    std::vector<Event> events;
+    for (size_t i = 0; i < triggers_.size();) {
+        Trigger& t = *triggers_[i];
+        TriggerVolume* v = t.volume.get();
+        if (!v) {
+            triggers_.erase(triggers_.begin() + long(i));
+            continue;
+        }
+        ++i;
+        const Object& vo = v->object();
+        if (vo.transformVersion() != t.version || v->size != t.size || v->center != t.center) {
+            glm::vec3 centre, half;
+            glm::quat rot;
+            v->worldBox(centre, rot, half);
+            t.box = Obb{centre, glm::mat3_cast(rot), half};
+            btVector3 mn, mx;
+            btBoxShape(toBt(half)).getAabb(btTransform(toBt(rot), toBt(centre)), mn, mx);
+            t.aabbMin = mn;
+            t.aabbMax = mx;
+            t.version = vo.transformVersion();
+            t.size = v->size;
+            t.center = v->center;
+        }
+        BodiesInBox cb;
+        broadphase_->aabbTest(t.aabbMin, t.aabbMax, cb);
+        std::vector<Ref<BoxCollider>> now;
+        for (RigidBody* b : cb.found) {
+            RigidBody::Body& body = *b->body();
+            if (!body.inWorld) continue;
+            const btTransform& frame = body.rb->getWorldTransform();
+            for (const auto& part : body.parts) {
+                BoxCollider* c = part.collider.get();
+                if (!c || !c->isActiveAndEnabled()) continue;
+                if (overlaps(t.box, obbOf(frame * part.local, part.half))) now.emplace_back(c);
+            }
+        }
+        for (const auto& c : now) {
+            const bool was = std::any_of(t.inside.begin(), t.inside.end(),
+                                         [&](const Ref<BoxCollider>& r) { return r.get() == c.get(); });
+            if (!was) events.push_back({Ref<Object>(&v->object()), Ref<Object>(&c->object()), true});
+        }
+        for (const auto& c : t.inside) {
+            BoxCollider* col = c.get();
+            if (!col) continue;  // gone: nothing left to report to
+            const bool still =
+                std::any_of(now.begin(), now.end(), [&](const Ref<BoxCollider>& r) { return r.get() == col; });
+            // A collider switched off or out of the world while inside just stops counting.
+            const RigidBody* b = col->attachedBody();
+            const bool present = col->isActiveAndEnabled() && b && b->inWorld();
+            if (!still && present) events.push_back({Ref<Object>(&v->object()), Ref<Object>(&col->object()), false});
+        }
+        t.inside = std::move(now);
+    }
+    Engine* engine = Engine::currentOrNull();
+    if (!engine) return;
+    for (const Event& e : events) {
+        Object* vol = e.volume.get();
+        Object* other = e.other.get();
+        if (vol && other) engine->dispatchTrigger(*vol, *other, e.enter);
+    }
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+bool BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                                      btVector3& hitPoint, btVector3& hitNormal, btScalar& fraction) const {
+    struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
+        const btCollisionObject* ignore;
+        SolidOnly(const btVector3& a, const btVector3& b, const btCollisionObject* ig)
+            : ClosestRayResultCallback(a, b), ignore(ig) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj == ignore || !obj->hasContactResponse()) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    SolidOnly cb(from, to, ignore);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hitPoint = cb.m_hitPointWorld;
+    hitNormal = cb.m_hitNormalWorld.normalized();
+    fraction = cb.m_closestHitFraction;
+    return true;
+}
+
+void BulletPhysicsWorld::fixedStep(float dt) {
+    if (Engine* e = Engine::currentOrNull()) {
+        if (groundScene_ != &e->scene()) scanGround(e->scene());
+    }
+    syncGround();
+    syncStaticBoxes();
+    // Hooks may switch things on and off: walk a copy, skip what left.
+    const std::vector<RigidBody*> bodies = bodies_;
+    auto stillHere = [&](RigidBody* b) { return std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end(); };
+    for (RigidBody* b : bodies) {
+        if (!stillHere(b)) continue;
+        prepareBody(*b);
+        syncBodyIn(*b);
+    }
+    for (RigidBody* b : bodies) {
+        if (!stillHere(b)) continue;
+        auto& hooks = b->body()->hooks;
+        std::erase_if(hooks, [](const RigidBody::Body::Hook& h) { return !h.owner || !h.owner->alive; });
+        for (size_t i = 0; i < hooks.size(); ++i) {
+            const auto fn = hooks[i].fn;  // a hook may add hooks
+            fn(dt);
+        }
+    }
+    world_->stepSimulation(dt, 0, dt);
+    ++steps_;
+    for (RigidBody* b : bodies_) syncBodyOut(*b);
+    updateTriggers();
+}
+
+}  // namespace ch

@@ -1,0 +1,101 @@
+#pragma once
+// The Bullet world behind PhysicsWorld: rigid bodies with box colliders,
+// static boxes, the terrain heightfield and road meshes, trigger volumes and
+// the raycast trucks. Each fixed step: bodies and static colliders moved by
+// scripts are brought in, Bullet steps once, the bodies write their
+// transforms back, and trigger volumes report who came and went.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Ref.h"
+
+namespace ch {
+
+class BoxCollider;
+class Component;
+class Object;
+class RigidBody;
+class Scene;
+class TriggerVolume;
+
+std::unique_ptr<PhysicsWorld> createBulletWorld();
+
+// Collision groups: triggers only look at things that move.
+namespace PhysicsGroup {
+constexpr int Dynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int Static = btBroadphaseProxy::StaticFilter;
+constexpr int Kinematic = btBroadphaseProxy::KinematicFilter;
+constexpr int All = btBroadphaseProxy::AllFilter;
+}  // namespace PhysicsGroup
+
+// Bullet maths <-> ours.
+inline btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 fromBt(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat fromBt(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+class BulletPhysicsWorld : public PhysicsWorld {
+public:
+    BulletPhysicsWorld();
+    ~BulletPhysicsWorld() override;
+
+    void fixedStep(float dt) override;
+    void sceneUnloading() override;
+
+    // The world of the running engine, or nullptr when it has none (or another kind).
+    static BulletPhysicsWorld* current();
+
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+
+    // Components come and go as they are switched on and off.
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void addStaticBox(BoxCollider& c);
+    void removeStaticBox(BoxCollider& c);
+    void addTrigger(TriggerVolume& t);
+    void removeTrigger(TriggerVolume& t);
+    // A collider changed on some object: the body owning it rebuilds its shape.
+    void colliderChanged(BoxCollider& c);
+
+    // Nearest solid hit along a segment, skipping objects without contact
+    // response (triggers) and `ignore`. False when nothing is hit.
+    bool raycastSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                      btVector3& hitPoint, btVector3& hitNormal, btScalar& fraction) const;
+
+    int bodyCount() const { return int(bodies_.size()); }
+    long stepCount() const { return steps_; }
+
+private:
+    struct StaticBox;
+    struct Trigger;
+    struct Ground;  // terrain or road collision built from a scene's render data
+
+    void prepareBody(RigidBody& b);
+    void insertBody(RigidBody& b);
+    void extractBody(RigidBody& b);
+    void syncBodyIn(RigidBody& b);
+    void syncBodyOut(RigidBody& b);
+    void syncStaticBoxes();
+    void syncGround();
+    void scanGround(Scene& scene);
+    void updateTriggers();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<RigidBody*> bodies_;
+    std::vector<std::unique_ptr<StaticBox>> statics_;
+    std::vector<std::unique_ptr<Trigger>> triggers_;
+    std::vector<std::unique_ptr<Ground>> ground_;
+    const Scene* groundScene_ = nullptr;
+    long steps_ = 0;
+};
+
+}  // namespace ch

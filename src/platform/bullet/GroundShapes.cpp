@@ -1,0 +1,96 @@
+#include "platform/bullet/GroundShapes.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+
+#include "platform/Object.h"
+#include "platform/Scene.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/render/Road.h"
+#include "platform/render/Terrain.h"
+
+namespace ch {
+
+bool GroundShape::live() const { return owner && (terrain || road); }
+
+const Component* GroundShape::source() const {
+    if (const Terrain* t = terrain.get()) return t;
+    return road.get();
+}
+
+bool GroundShape::stale() const {
+    if (const Terrain* t = terrain.get()) return t->revision() != revision;
+    if (const Road* r = road.get()) return r->revision() != revision;
+    return false;
+}
+
+void GroundShape::build() {
+    shape.reset();
+    mesh.reset();
+    heights.clear();
+    vertices.clear();
+    indices.clear();
+    local = btTransform::getIdentity();
+    if (const Terrain* t = terrain.get()) {
+        const HeightGrid& g = t->grid();
+        revision = t->revision();
+        heights = g.heights;
+        if (heights.empty()) return;
+        const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+        const float minH = *lo, maxH = std::max(*hi, *lo + 0.01f);
+        // Bullet centres the field on its bounds; the grid is centred on its
+        // object in x and z. Quads split (x0,z0)-(x1,z1), as the grid's own.
+        auto field = std::make_unique<btHeightfieldTerrainShape>(g.cellsX + 1, g.cellsZ + 1, heights.data(), 1.0f,
+                                                                  minH, maxH, 1, PHY_FLOAT, true);
+        field->setLocalScaling(btVector3(g.size.x / float(g.cellsX), 1.0f, g.size.y / float(g.cellsZ)));
+        local.setOrigin(btVector3(0, 0.5f * (minH + maxH), 0));
+        shape = std::move(field);
+    } else if (const Road* r = road.get()) {
+        const MeshData& m = r->mesh();
+        revision = r->revision();
+        if (m.empty()) return;
+        vertices.reserve(m.positions.size() * 3);
+        for (const vec3& p : m.positions) {
+            vertices.push_back(p.x);
+            vertices.push_back(p.y);
+            vertices.push_back(p.z);
+        }
+        indices.assign(m.indices.begin(), m.indices.end());
+        mesh = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(),
+                                                            int(3 * sizeof(int)), int(m.positions.size()),
+                                                            vertices.data(), int(3 * sizeof(float)));
+        shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+    }
+}
+
+btTransform GroundShape::worldTransform() const {
+    const Object* o = owner.get();
+    if (!o) return local;
+    return btTransform(toBt(o->rotation()), toBt(o->position())) * local;
+}
+
+namespace {
+void collect(const Object& o, std::vector<GroundShape>& out) {
+    if (o.destroyed()) return;
+    for (const auto& c : o.components()) {
+        GroundShape g;
+        if (auto* t = dynamic_cast<Terrain*>(c.get())) {
+            g.terrain = t;
+        } else if (auto* r = dynamic_cast<Road*>(c.get())) {
+            g.road = r;
+        } else {
+            continue;
+        }
+        g.owner = const_cast<Object*>(&o);
+        out.push_back(std::move(g));
+    }
+    for (const auto& child : o.children()) collect(*child, out);
+}
+}  // namespace
+
+void collectGroundShapes(const Scene& scene, std::vector<GroundShape>& out) {
+    for (const auto& r : scene.roots()) collect(*r, out);
+}
+
+}  // namespace ch

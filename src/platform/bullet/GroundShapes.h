@@ -1,0 +1,43 @@
+#pragma once
+// Static collision built from what the scene draws: each Terrain becomes a
+// heightfield and each Road a triangle mesh, on the same geometry the
+// renderer shows, so wheels roll on the picture.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Ref.h"
+
+namespace ch {
+
+class Component;
+class Object;
+class Road;
+class Scene;
+class Terrain;
+
+struct GroundShape {
+    Ref<Object> owner;
+    Ref<Terrain> terrain;
+    Ref<Road> road;
+    uint64_t revision = 0;  // of the source geometry this was built from
+    std::vector<float> heights;
+    std::vector<float> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform local = btTransform::getIdentity();  // shape in its object's frame
+
+    bool live() const;
+    const Component* source() const;
+    // The source geometry has changed since the shape was built.
+    bool stale() const;
+    void build();
+    btTransform worldTransform() const;
+};
+
+// Every Terrain and Road in the scene, switched on or not.
+void collectGroundShapes(const Scene& scene, std::vector<GroundShape>& out);
+
+}  // namespace ch

@@ -1,0 +1,26 @@
+#include "platform/headless/HeadlessRenderer.h"
+
+namespace ch {
+
+void HeadlessRenderer::render(const RenderInput& in) {
+    static const std::vector<Object*> none;
+    batcher_.gather(in.roots ? *in.roots : none, in.size);
+    // Everything the GL backend would have uploaded is taken.
+    for (RenderGroup& g : batcher_.groups()) g.clearDirty();
+    stats_ = RenderStats{};
+    // The sky is one more call whenever a camera draws.
+    stats_.drawCalls = batcher_.sceneDrawCalls() + (batcher_.look().hasCamera ? 1 : 0);
+    stats_.triangles = batcher_.sceneTriangles() + (batcher_.look().hasCamera ? 1 : 0);
+    for (const UIDrawList* list : {in.ui, in.overlays}) {
+        if (!list) continue;
+        stats_.drawCalls += uiBatchCount(*list);
+        stats_.triangles += long(list->quads.size()) * 2;
+    }
+}
+
+bool HeadlessRenderer::screenshot(const std::string& file, std::string& error) {
+    error = file + ": no picture to save: a headless run draws nothing (run with --window under a display)";
+    return false;
+}
+
+}  // namespace ch

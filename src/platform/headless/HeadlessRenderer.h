@@ -1,0 +1,21 @@
+#pragma once
+// Walks and batches the frame exactly as the GL renderer does and counts the
+// draw calls and triangles it would cost; draws no pixels.
+#include "platform/Renderer.h"
+#include "platform/render/RenderBatcher.h"
+
+namespace ch {
+
+class HeadlessRenderer : public Renderer {
+public:
+    void render(const RenderInput& in) override;
+    RenderStats stats() const override { return stats_; }
+    bool screenshot(const std::string& file, std::string& error) override;
+    const RenderBatcher& batcher() const { return batcher_; }
+
+private:
+    RenderBatcher batcher_;
+    RenderStats stats_;
+};
+
+}  // namespace ch

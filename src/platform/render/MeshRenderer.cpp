@@ -1,0 +1,27 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/Registry.h"
+
+namespace ch {
+
+namespace {
+const Registration<MeshRenderer> reg("MeshRenderer", [](auto& c) {
+    c.field("mesh", &MeshRenderer::mesh)
+        .field("model", &MeshRenderer::model)
+        .field("size", &MeshRenderer::size)
+        .color("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("textureOffset", &MeshRenderer::textureOffset)
+        .field("textureScale", &MeshRenderer::textureScale);
+});
+}  // namespace
+
+void MeshRenderer::setTextureOffset(const std::string& property, const vec2& offset) {
+    if (property == "_MainTex") textureOffset = offset;
+}
+
+vec2 MeshRenderer::getTextureOffset(const std::string& property) const {
+    return property == "_MainTex" ? textureOffset : vec2(0.0f);
+}
+
+}  // namespace ch

@@ -1,0 +1,153 @@
+#pragma once
+// What a frame draws, sorted into batches, without any graphics API: the GL
+// renderer uploads and draws the batches, the headless one counts them.
+//
+// Every mesh renderer, terrain and road on an object active in the hierarchy
+// becomes instances of a shared geometry (the unit primitives, or a terrain's
+// or road's own mesh). Instances are grouped by geometry, texture and
+// transparency, so a scene of thousands of objects is a few dozen groups.
+// The batcher remembers last frame's list: a frame where nothing moved only
+// walks the objects and compares; a moved object rewrites its own instances
+// and marks that range of its group dirty; objects appearing, disappearing or
+// changing shape rebuild the groups.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/mesh/MeshData.h"
+#include "platform/ui/UIDrawList.h"
+
+namespace ch {
+
+class Object;
+class Component;
+
+// Per-instance data as the GPU reads it: model matrix columns, colour,
+// uv offset (xy) and scale (zw), and the surface pattern (x: 0 plain,
+// 1 road markings; y: road width in metres).
+struct InstanceData {
+    vec4 m0, m1, m2, m3;
+    vec4 color;
+    vec4 uv;
+    vec4 params;
+};
+
+struct RenderGeometry {
+    const MeshData* mesh = nullptr;  // nullptr: the slot is free
+    uint64_t serial = 0;             // changes whenever the mesh does
+    long triangles = 0;
+};
+
+struct RenderGroup {
+    uint32_t geometry = 0;
+    uint32_t texture = 0;  // TextureCache handle, 0 for none
+    bool transparent = false;
+    std::vector<InstanceData> instances;
+    // Instances changed since the backend last took them: [dirtyBegin, dirtyEnd).
+    size_t dirtyBegin = 0, dirtyEnd = 0;
+    bool dirty() const { return dirtyEnd > dirtyBegin; }
+    void markDirty(size_t i) {
+        if (!dirty()) {
+            dirtyBegin = i;
+            dirtyEnd = i + 1;
+        } else {
+            dirtyBegin = std::min(dirtyBegin, i);
+            dirtyEnd = std::max(dirtyEnd, i + 1);
+        }
+    }
+    void clearDirty() { dirtyBegin = dirtyEnd = 0; }
+};
+
+// Camera, sun, sky and fog of the frame.
+struct FrameLook {
+    bool hasCamera = false;
+    mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+    vec3 cameraPosition{0.0f};
+    vec3 sunDirection{-0.35f, -0.8f, 0.48f};  // where the light travels
+    vec3 sunColor{1.0f, 0.96f, 0.88f};
+    vec3 ambient{0.46f, 0.5f, 0.58f};
+    vec3 skyTop{0.30f, 0.52f, 0.85f}, skyHorizon{0.78f, 0.86f, 0.93f}, fogColor{0.76f, 0.84f, 0.91f};
+    float fogStart = 150.0f, fogEnd = 900.0f;
+};
+
+class RenderBatcher {
+public:
+    RenderBatcher();
+    // Walks the roots (scene order) and brings the groups up to date.
+    void gather(const std::vector<Object*>& roots, glm::ivec2 size);
+
+    const FrameLook& look() const { return look_; }
+    std::vector<RenderGroup>& groups() { return groups_; }
+    const std::vector<RenderGeometry>& geometries() const { return geometries_; }
+    // Groups with instances: one draw call each.
+    int sceneDrawCalls() const { return drawCalls_; }
+    long sceneTriangles() const { return triangles_; }
+    // True when the last gather had to rebuild the groups (tests, profiling).
+    bool rebuilt() const { return rebuilt_; }
+
+private:
+    enum class Kind : uint8_t { Mesh, Terrain, Road };
+    struct Item {
+        const Component* comp = nullptr;
+        LifeToken life;  // held, so a new component never shares its address with a gone one
+        Kind kind = Kind::Mesh;
+        uint64_t transformVersion = 0;
+        vec4 color{0};
+        vec2 offset{0}, scale{0};
+        // Shape: a change here rebuilds the groups.
+        std::string mesh, model, texture;
+        vec3 size{0};
+        bool transparent = false;
+        uint64_t revision = 0;   // terrain / road geometry
+        uint32_t geometry = 0;   // terrain / road geometry slot
+        uint32_t firstPlacement = 0, placementCount = 0;
+    };
+    struct Placement {
+        uint32_t group = 0, index = 0;
+        mat4 local{1.0f};
+        vec4 color{1.0f};
+        bool tint = true;
+    };
+    struct Unique {
+        LifeToken life;
+        uint32_t geometry = 0;
+        bool seen = false;
+    };
+
+    bool update(const std::vector<Object*>& roots, bool rebuild);
+    void addItem(const Component& c, Kind kind);
+    bool sameShape(const Item& it, const Component& c) const;
+    void writeInstances(const Item& it, const Component& c);
+    uint32_t groupFor(uint32_t geometry, uint32_t texture, bool transparent);
+    uint32_t uniqueGeometry(const Component& c, const MeshData& mesh, uint64_t revision);
+    void freeUnseenUniques();
+    void finishLook(glm::ivec2 size);
+    void countStats();
+
+    std::vector<RenderGeometry> geometries_;
+    std::vector<uint32_t> freeGeometries_;
+    std::map<const Component*, Unique> uniques_;
+    std::vector<RenderGroup> groups_;
+    std::map<std::tuple<uint32_t, uint32_t, bool>, uint32_t> groupIndex_;
+    std::vector<Item> items_;
+    std::vector<Placement> placements_;
+    std::vector<const Object*> stack_;
+
+    // The frame's camera, light and look as found by the walk.
+    const Component* camera_ = nullptr;
+    const Component* light_ = nullptr;
+    const Component* sceneLook_ = nullptr;
+    FrameLook look_;
+    int drawCalls_ = 0;
+    long triangles_ = 0;
+    bool rebuilt_ = false;
+};
+
+// Draw calls a UI list costs: quads are batched until the texture changes.
+int uiBatchCount(const UIDrawList& list);
+
+}  // namespace ch

@@ -1,0 +1,66 @@
+#pragma once
+// Rolling ground on a height grid centred on its object: procedural hills
+// (seed, amplitude, feature size), rising to a rim at the edges, plus an
+// optional authored heights list; flattened under its roads and flat areas.
+// Faceted and coloured by height and slope.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/mesh/MeshData.h"
+
+namespace ch {
+
+class Road;
+
+class Terrain : public Component {
+public:
+    vec2 size{600.0f, 600.0f};            // metres along x and z
+    int resolution = 96;                  // cells along each side
+    int seed = 1;
+    float amplitude = 10.0f;              // height of the hills, metres
+    float featureSize = 110.0f;           // metres between hills
+    float baseHeight = -0.5f;             // height of the flat ground
+    float rimHeight = 35.0f;              // hills rising toward the edges; 0: none
+    std::vector<float> heights;           // optional n x n grid over the area, added (row by row along +z)
+    std::vector<vec3> flatAreas;          // (x, z, radius) in object space, levelled to baseHeight
+    std::vector<Ref<Object>> roads;       // objects with a Road: the ground is levelled under them
+    float roadMargin = 6.0f;              // level ground beyond the road's edge, metres
+    float roadBlend = 22.0f;              // distance over which the hills come back
+    vec4 lowColor{0.74f, 0.67f, 0.47f, 1.0f};
+    vec4 grassColor{0.45f, 0.62f, 0.3f, 1.0f};
+    vec4 highColor{0.6f, 0.6f, 0.38f, 1.0f};
+    vec4 rockColor{0.52f, 0.47f, 0.42f, 1.0f};
+
+    // Ground height under the world point (x, z) (the object may be moved
+    // and turned about y). Outside the area the edge height continues.
+    float heightAt(float x, float z) const;
+    const HeightGrid& grid() const;       // object space
+    const MeshData& mesh() const;         // object space, coloured
+    MeshData worldMesh() const;
+    uint64_t revision() const;
+
+private:
+    void ensureBuilt() const;
+    float naturalHeight(float x, float z) const;
+    struct Inputs {
+        vec2 size{0};
+        int resolution = 0, seed = 0;
+        float amplitude = 0, featureSize = 0, baseHeight = 0, rimHeight = 0, roadMargin = 0, roadBlend = 0;
+        std::vector<float> heights;
+        std::vector<vec3> flatAreas;
+        std::vector<uint64_t> roadStamps;  // revision and transform of each road
+        vec4 low{0}, grass{0}, high{0}, rock{0};
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputs() const;
+    bool sameInputs() const;
+    mutable Inputs built_;
+    mutable bool haveBuilt_ = false;
+    mutable HeightGrid grid_;
+    mutable MeshData mesh_;
+    mutable uint64_t revision_ = 0;
+};
+
+}  // namespace ch

@@ -1,0 +1,23 @@
+#include "platform/stb/ImageFile.h"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+
+namespace ch {
+
+bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                     std::string& error) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = path + ": cannot read image (" + (why ? why : "unknown reason") + ")";
+        return false;
+    }
+    rgba.assign(data, data + size_t(width) * size_t(height) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+}  // namespace ch

@@ -1,0 +1,38 @@
+#include "platform/ui/UIButton.h"
+
+#include <cstdio>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace ch {
+
+namespace {
+const Registration<UIButton> reg("UIButton", [](auto& c) {
+    c.field("target", &UIButton::target).field("call", &UIButton::call).field("interactable", &UIButton::interactable);
+});
+}  // namespace
+
+bool UIButton::press() {
+    const size_t dot = call.find('.');
+    if (dot == std::string::npos) {
+        std::fprintf(stderr, "%s: button call \"%s\" is not Class.handler\n", object().path().c_str(), call.c_str());
+        return false;
+    }
+    const std::string cls = call.substr(0, dot), handler = call.substr(dot + 1);
+    Object* t = target.get();
+    if (!t) return false;  // left empty in the scene: the press does nothing
+    Component* comp = t->getByClass(cls);
+    if (!comp) return false;
+    if (Engine* engine = Engine::currentOrNull()) return engine->callHandler(*comp, handler);
+    // No engine (tools and tests): the same dispatch, ending at an empty reference.
+    auto it = comp->classInfo().handlers.find(handler);
+    if (it == comp->classInfo().handlers.end()) return false;
+    try {
+        it->second(*comp);
+    } catch (const MissingReference&) {
+    }
+    return true;
+}
+
+}  // namespace ch

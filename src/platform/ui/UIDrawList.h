@@ -1,0 +1,24 @@
+#pragma once
+// Screen-space quads the UI and the ad overlays hand to the renderer.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace ch {
+
+struct UIQuad {
+    vec2 min{0.0f}, max{0.0f};  // window pixels, origin top-left
+    vec4 color{1.0f};
+    uint32_t texture = 0;        // 0: plain colour; otherwise a TextureCache handle, drawn texel * color
+    vec2 uvMin{0.0f}, uvMax{1.0f};
+    float cornerRadius = 0;      // rounded panels and buttons, in pixels
+    float rotation = 0;          // radians clockwise (y down) about the quad's centre; min/max unrotated
+};
+
+struct UIDrawList {
+    std::vector<UIQuad> quads;   // back to front
+    void clear() { quads.clear(); }
+};
+
+}  // namespace ch

@@ -1,0 +1,35 @@
+#pragma once
+// A headless engine on a memory store, for tests that drive frames by hand.
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/PrefStore.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace ch::test {
+
+inline std::string fixtureContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/content"; }
+inline std::string gameContent() { return CRUDEHAUL_SOURCE_CONTENT; }
+
+struct EngineHarness {
+    explicit EngineHarness(std::string content = fixtureContent(), std::string boot = "Empty") {
+        EngineConfig c;
+        c.contentDir = std::move(content);
+        c.bootScene = std::move(boot);
+        c.headless = true;
+        c.simulatedClock = true;
+        engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(),
+                                          std::make_unique<HeadlessRenderer>());
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    Object* find(const std::string& path) { return engine->scene().find(path); }
+
+    PrefStore prefs;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace ch::test

@@ -88,3 +88,26 @@ TEST(Scheduler, SceneLoadHappensAtTheEndOfTheFrameAsAFreshCopy) {
 
 }  // namespace
 }  // namespace ch::test
+
+namespace ch::test {
+namespace {
+
+TEST(Persistence, PersistentObjectsAndTheirCallsSurviveSceneLoads) {
+    EngineHarness h;
+    h.engine->loadNow("Lifecycle");
+    Object* a = h.find("A");
+    Ref<Object> kept(a);
+    h.engine->makePersistent(*a);
+    EXPECT_EQ(h.find("A"), nullptr) << "no longer part of the scene";
+    log().clear();
+    h.engine->callHandler(*a->get<Recorder>(), "later");
+    h.engine->requestLoad("Lifecycle");
+    h.frames(61);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->scene(), &h.engine->persistent());
+    EXPECT_EQ(count("A.ping"), 1) << "a persistent object's delayed call is not dropped";
+    EXPECT_NE(h.find("A"), nullptr) << "the fresh scene has its own A again";
+}
+
+}  // namespace
+}  // namespace ch::test

@@ -45,6 +45,23 @@ TEST(UIDraw, BackToFrontOnlyWhatIsShown) {
     EXPECT_EQ(list.quads[2].min, vec2(20, 20)) << "child placed inside its panel";
 }
 
+TEST(UIDraw, NestedCanvasDrawsOnceInItsOwnTurn) {
+    // A popup canvas kept inside the HUD's tree still draws above all of the HUD.
+    UIScene ui;
+    UISystem sys;
+    Object* popup = ui.canvas->createChild("Popup");
+    popup->add<Canvas>()->order = 4;
+    image(*element(*popup, "Dialog", kBox), vec4(1, 0, 0, 1));
+    Object* later = element(*ui.canvas, "Later", kBox);
+    image(*later, vec4(0, 0, 1, 1));
+    UIDrawList list;
+    sys.build(list, ui.roots());
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads[0].color, vec4(0, 0, 1, 1));
+    EXPECT_EQ(list.quads[1].color, vec4(1, 0, 0, 1));
+    EXPECT_EQ(sys.hitTest(vec2(50, 50), ui.roots())->name(), "Dialog");
+}
+
 TEST(UIDraw, OnlyCanvasesUnderTheGivenRootsDraw) {
     UIScene ui, other;
     UISystem sys;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioLibrary.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -56,24 +57,33 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
+    // The clip's buffer, made at once if it is short (even when it waits in the
+    // worker's queue: asked for now, it is needed now), else by the worker.
     std::shared_ptr<SampleBuffer> get(const Recipe& r) {
         std::unique_lock lock(m_);
         auto it = buffers_.find(r.name);
-        if (it != buffers_.end()) return it->second;
+        if (it != buffers_.end()) {
+            auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.recipe == &r; });
+            if (r.background || queued == queue_.end()) return it->second;
+            queue_.erase(queued);
+            return makeHere(lock, r, it->second);
+        }
         auto b = std::make_shared<SampleBuffer>();
         buffers_.emplace(r.name, b);
         if (r.background) {
-            queue_.push_back({&r, b});
-            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
-            wake_.notify_all();
-        } else {
-            // Short: make it right here, outside the lock.
-            lock.unlock();
-            fill(*b, r, nullptr);
-            lock.lock();
-            done_.notify_all();
+            queueLocked(r, b);
+            return b;
         }
-        return b;
+        return makeHere(lock, r, b);
+    }
+
+    // Queues the clip for the worker unless it is made or asked for already.
+    void prepare(const Recipe& r) {
+        std::lock_guard lock(m_);
+        if (buffers_.count(r.name)) return;
+        auto b = std::make_shared<SampleBuffer>();
+        buffers_.emplace(r.name, b);
+        queueLocked(r, b);
     }
 
     void waitReady(const SampleBuffer& b) {
@@ -86,6 +96,21 @@ private:
         const Recipe* recipe;
         std::shared_ptr<SampleBuffer> buffer;
     };
+
+    std::shared_ptr<SampleBuffer> makeHere(std::unique_lock<std::mutex>& lock, const Recipe& r,
+                                           std::shared_ptr<SampleBuffer> b) {
+        lock.unlock();
+        fill(*b, r, nullptr);
+        lock.lock();
+        done_.notify_all();
+        return b;
+    }
+
+    void queueLocked(const Recipe& r, std::shared_ptr<SampleBuffer> b) {
+        queue_.push_back({&r, std::move(b)});
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
 
     void run() {
         std::unique_lock lock(m_);
@@ -145,11 +170,11 @@ std::shared_ptr<const SampleBuffer> AudioLibrary::wait(std::string_view name) {
 }
 
 void AudioLibrary::prepareAll() {
-    // Music first, so the worker starts on it while the effects are made here.
+    // Effects first: they take milliseconds, the music a good part of a second.
     for (const Recipe& r : kRecipes)
-        if (r.background) store().get(r);
+        if (!r.background) store().prepare(r);
     for (const Recipe& r : kRecipes)
-        if (!r.background) store().get(r);
+        if (r.background) store().prepare(r);
 }
 
 }  // namespace ch

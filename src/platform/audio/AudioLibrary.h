@@ -1,8 +1,9 @@
 #pragma once
 // The game's clips by name ("click", "engine", ...), all synthesised by the
-// game itself. Effects take well under a millisecond and are made on first
-// use; the two musics are made on a worker thread, so asking for one never
-// holds up a frame: its buffer turns ready a moment later and plays from then.
+// game itself. Effects take a few milliseconds and are made on first use (or
+// ahead on the worker thread by prepareAll); the two musics take a good part
+// of a second and are always made on the worker, so asking for one never holds
+// up a frame: its buffer turns ready a moment later and plays from then.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ public:
     static std::shared_ptr<const SampleBuffer> get(std::string_view name);
     // Like get, but waits until the samples are in (tests, tools).
     static std::shared_ptr<const SampleBuffer> wait(std::string_view name);
-    // Starts making every clip, music in the background (the desktop app calls it at start).
+    // Queues every clip for the worker thread, effects first, and returns at once
+    // (the desktop app calls it at start so no first use costs a frame).
     static void prepareAll();
 };
 

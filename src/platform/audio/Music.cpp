@@ -164,14 +164,15 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
         }
         case Inst::Keys: {
             // Two-operator FM electric piano with a short tine.
-            const double w = kTwoPi * hz / rate;
+            const double c = hz / rate;
+            Decay index(0.3f, rate, 1.6f), tineEnv(0.015f, rate, 0.07f), body(1.1f, rate);
             for (size_t i = 0; i < out.size(); ++i) {
                 const float t = static_cast<float>(i) / rate;
-                const float index = 1.6f * std::exp(-t / 0.3f) + 0.2f;
-                const float mod = static_cast<float>(std::sin(w * i));
-                const float car = static_cast<float>(std::sin(w * i + index * mod));
-                const float tine = 0.07f * std::exp(-t / 0.015f) * static_cast<float>(std::sin(w * 14.0 * i));
-                float amp = std::min(1.0f, t / 0.003f) * std::exp(-t / 1.1f);
+                const double ph = c * static_cast<double>(i);
+                const float mod = sinCycles(ph);
+                const float car = sinCycles(ph + (index.next() + 0.2f) * mod / kTwoPi);
+                const float tine = tineEnv.next() * sinCycles(14.0 * ph);
+                float amp = std::min(1.0f, t / 0.003f) * body.next();
                 if (t > held) amp *= std::max(0.0f, 1.0f - (t - held) / 0.35f);
                 out[i] = amp * (car + tine) * vel;
             }
@@ -186,7 +187,7 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
             for (size_t i = 0; i < out.size(); ++i) {
                 const float t = static_cast<float>(i) / rate;
                 const float depth = 0.004f * clamp01((t - 0.25f) / 0.3f);
-                o.setFreq(hz * (1.0 + depth * std::sin(kTwoPi * 5.2 * t)), rate);
+                o.setFreq(hz * (1.0 + depth * sinCycles(5.2 * t)), rate);
                 const double ph = o.phase();
                 const float tri = static_cast<float>(ph < 0.5 ? 4.0 * ph - 1.0 : 3.0 - 4.0 * ph);
                 const float pulse = o.square(0.22);
@@ -196,35 +197,35 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
         }
         case Inst::Pluck: {
             // Bright FM pluck for arpeggios.
-            const double w = kTwoPi * hz / rate;
+            const double c = hz / rate;
+            Decay index(0.05f, rate, 2.2f), body(0.22f, rate);
             for (size_t i = 0; i < out.size(); ++i) {
                 const float t = static_cast<float>(i) / rate;
-                const float index = 2.2f * std::exp(-t / 0.05f);
-                const float car = static_cast<float>(std::sin(w * i + index * std::sin(2.0 * w * i)));
-                float amp = std::min(1.0f, t / 0.002f) * std::exp(-t / 0.22f);
+                const double ph = c * static_cast<double>(i);
+                const float car = sinCycles(ph + index.next() * sinCycles(2.0 * ph) / kTwoPi);
+                float amp = std::min(1.0f, t / 0.002f) * body.next();
                 if (t > held) amp *= std::max(0.0f, 1.0f - (t - held) / 0.3f);
                 out[i] = amp * car * vel;
             }
             break;
         }
         case Inst::Kick: {
+            // A sine that drops from 164 Hz to 44 Hz, with a click on top.
             double phase = 0;
+            Decay sweep(0.03f, rate, 120.0f), body(0.22f, rate), click(0.002f, rate, 0.3f);
             for (size_t i = 0; i < out.size(); ++i) {
-                const float t = static_cast<float>(i) / rate;
-                phase += (44.0 + 120.0 * std::exp(-t / 0.03f)) / rate;
-                const float click = 0.3f * std::exp(-t / 0.002f) * noise.next();
-                out[i] = vel * (std::exp(-t / 0.22f) * static_cast<float>(std::sin(kTwoPi * phase)) + click);
+                phase += (44.0 + sweep.next()) / rate;
+                out[i] = vel * (body.next() * sinCycles(phase) + click.next() * noise.next());
             }
             break;
         }
         case Inst::Snare: {
             Svf bp;
             bp.set(3200, 0.8, rate);
+            Decay toneEnv(0.045f, rate, 0.5f), rattleEnv(0.1f, rate, 1.6f);
             for (size_t i = 0; i < out.size(); ++i) {
-                const float t = static_cast<float>(i) / rate;
-                const float tone = 0.5f * std::exp(-t / 0.045f) * static_cast<float>(std::sin(kTwoPi * 186.0 * t));
-                const float rattle = std::exp(-t / 0.1f) * bp.band(noise.next()) * 1.6f;
-                out[i] = vel * (tone + rattle);
+                const float tone = toneEnv.next() * sinCycles(186.0 * static_cast<double>(i) / rate);
+                out[i] = vel * (tone + rattleEnv.next() * bp.band(noise.next()));
             }
             break;
         }
@@ -235,10 +236,11 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
             const float decay = inst == Inst::Hat ? 0.022f : inst == Inst::OpenHat ? 0.12f : 0.035f;
             f.set(inst == Inst::Shaker ? 6000 : 8000, inst == Inst::Shaker ? 1.5 : 0.7, rate);
             const float attack = inst == Inst::Shaker ? 0.012f : 0.001f;
+            Decay env(decay, rate);
             for (size_t i = 0; i < out.size(); ++i) {
                 const float t = static_cast<float>(i) / rate;
                 const float n = inst == Inst::Shaker ? f.band(noise.next()) : f.high(noise.next());
-                out[i] = vel * std::min(1.0f, t / attack) * std::exp(-t / decay) * n;
+                out[i] = vel * std::min(1.0f, t / attack) * env.next() * n;
             }
             break;
         }
@@ -246,10 +248,10 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
             Svf hp, bp;
             hp.set(5000, 0.7, rate);
             bp.set(9000, 1.0, rate);
+            Decay env(0.7f, rate);
             for (size_t i = 0; i < out.size(); ++i) {
-                const float t = static_cast<float>(i) / rate;
                 const float n = noise.next();
-                out[i] = vel * std::exp(-t / 0.7f) * (hp.high(n) * 0.7f + bp.band(n) * 0.5f);
+                out[i] = vel * env.next() * (hp.high(n) * 0.7f + bp.band(n) * 0.5f);
             }
             break;
         }
@@ -292,7 +294,7 @@ Song menuSong() {
     Song s{100.0, 16, {}, 0.6f};
     const auto cs = chords("C G Am F C G F G  Am F C G Am F G G");
 
-    Part pad{Inst::Pad, 0.2f, 0.6f, {}};
+    Part pad{Inst::Pad, 0.16f, 0.6f, {}};
     padPart(pad, cs, 0.8f);
 
     Part keys{Inst::Keys, 0.2f, 0.4f, {}};
@@ -314,7 +316,7 @@ Song menuSong() {
         bass.notes.push_back({at + 3.5, 0.45, r + 12, 0.6f});
     }
 
-    Part lead{Inst::Lead, 0.24f, 0.45f, {}};
+    Part lead{Inst::Lead, 0.36f, 0.45f, {}};
     melody(lead, 0,
            "E5:1.5 D5:.5 C5:1 G4:1  D5:1.5 E5:.5 D5:1 B4:1  C5:1.5 B4:.5 A4:1 E5:1  F5:2 E5:1 C5:1 "
            "E5:1 G5:1 E5:1 C5:1  D5:1.5 B4:.5 G4:2  A4:1 C5:1 F5:1 E5:1  D5:3 r:1 "
@@ -322,7 +324,7 @@ Song menuSong() {
            "C5:1 E5:1 A5:1 G5:1  A5:1.5 G5:.5 F5:1 C5:1  D5:1 G5:1 F5:1 D5:1  B4:2 D5:1 r:1",
            0.85f);
 
-    Part kick{Inst::Kick, 0.38f, 0.0f, {}}, snare{Inst::Snare, 0.14f, 0.3f, {}}, shaker{Inst::Shaker, 0.1f, 0.2f, {}};
+    Part kick{Inst::Kick, 0.34f, 0.0f, {}}, snare{Inst::Snare, 0.22f, 0.3f, {}}, shaker{Inst::Shaker, 0.22f, 0.2f, {}};
     for (int b = 0; b < s.bars; ++b) {
         kick.notes.push_back({b * 4.0, 0.1, 36, 0.9f});
         kick.notes.push_back({b * 4.0 + 2.0, 0.1, 36, 0.7f});
@@ -353,14 +355,14 @@ Song levelSong() {
             arp.notes.push_back({b * 4.0 + e * 0.25, 0.22, tones[kUpDown[e % 8]], e % 4 == 0 ? 0.9f : 0.55f});
     }
 
-    Part bass{Inst::Bass, 0.42f, 0.05f, {}};
+    Part bass{Inst::Bass, 0.34f, 0.05f, {}};
     static constexpr int kBassLine[8] = {0, 0, 12, 0, 0, 0, 12, 7};
     for (size_t b = 0; b < cs.size(); ++b) {
         const int r = placeAbove(cs[b].root, 36);
         for (int e = 0; e < 8; ++e) bass.notes.push_back({b * 4.0 + e * 0.5, 0.42, r + kBassLine[e], e % 2 ? 0.7f : 0.95f});
     }
 
-    Part lead{Inst::Lead, 0.22f, 0.4f, {}};
+    Part lead{Inst::Lead, 0.34f, 0.4f, {}};
     melody(lead, 0,
            "A4:.5 C5:.5 E5:.5 A5:1 G5:.5 E5:1  F5:.5 E5:.5 C5:.5 A4:1.5 r:1  G4:.5 C5:.5 E5:.5 G5:1 E5:.5 C5:1 "
            "D5:1 B4:.5 G4:.5 D5:1.5 r:.5  A4:.5 C5:.5 E5:.5 A5:1 B5:.5 C6:1  A5:1 F5:.5 C5:.5 F5:1.5 r:.5 "
@@ -369,8 +371,8 @@ Song levelSong() {
            "F5:.5 G5:.5 A5:1 C6:1 A5:1  B5:.5 A5:.5 G5:1 D5:1 B4:1  G#5:1 B5:1 E5:1 G#5:1  B5:2 G#5:1 r:1",
            0.8f);
 
-    Part kick{Inst::Kick, 0.45f, 0.0f, {}}, snare{Inst::Snare, 0.26f, 0.25f, {}};
-    Part hat{Inst::Hat, 0.1f, 0.1f, {}}, open{Inst::OpenHat, 0.08f, 0.15f, {}}, crash{Inst::Crash, 0.12f, 0.3f, {}};
+    Part kick{Inst::Kick, 0.38f, 0.0f, {}}, snare{Inst::Snare, 0.3f, 0.25f, {}};
+    Part hat{Inst::Hat, 0.28f, 0.1f, {}}, open{Inst::OpenHat, 0.16f, 0.15f, {}}, crash{Inst::Crash, 0.2f, 0.3f, {}};
     for (int b = 0; b < s.bars; ++b) {
         const double at = b * 4.0;
         for (double k : {0.0, 2.0, 2.5}) kick.notes.push_back({at + k, 0.1, 0, 0.95f});

@@ -21,11 +21,11 @@ void addBell(std::vector<float>& out, size_t start, double f, float gain, const 
              int rate, float length) {
     const size_t n = std::min(out.size() - std::min(out.size(), start), samplesFor(length, rate));
     for (const Partial& p : partials) {
-        const double w = kTwoPi * f * p.ratio / rate;
+        const double c = f * p.ratio / rate;
+        Decay env(p.decay, rate, gain * p.gain);
         for (size_t i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / rate;
-            const float attack = std::min(1.0f, t / 0.002f);
-            out[start + i] += gain * p.gain * attack * std::exp(-t / p.decay) * static_cast<float>(std::sin(w * i));
+            const float attack = std::min(1.0f, static_cast<float>(i) / (0.002f * rate));
+            out[start + i] += attack * env.next() * sinCycles(c * static_cast<double>(i));
         }
     }
 }
@@ -72,15 +72,18 @@ std::vector<float> engine(const Context& ctx) {
     Svf knockBand;
     knockBand.set(1700, 2.0, rate);
     const size_t pulseLen = period * 2;
+    std::vector<float> pulse(pulseLen), knockEnv(pulseLen);
+    for (size_t i = 0; i < pulseLen; ++i) {
+        const float t = static_cast<float>(i) / rate;
+        pulse[i] = std::exp(-t / 0.011f) * sinCycles(78.0 * t) + 0.45f * std::exp(-t / 0.02f) * sinCycles(156.0 * t + 0.11);
+        knockEnv[i] = 0.35f * std::exp(-t / 0.0025f);
+    }
     for (size_t k = 0; k * period < x.size(); ++k) {
         const float amp = kCylinder[k % 6] * (0.92f + 0.08f * noise.unit());
         const size_t start = k * period;
         for (size_t i = 0; i < pulseLen && start + i < x.size(); ++i) {
-            const float t = static_cast<float>(i) / rate;
-            const float thump = std::exp(-t / 0.011f) * static_cast<float>(std::sin(kTwoPi * 78.0 * t));
-            const float chest = 0.45f * std::exp(-t / 0.02f) * static_cast<float>(std::sin(kTwoPi * 156.0 * t + 0.7));
-            const float knock = 0.35f * std::exp(-t / 0.0025f) * knockBand.band(noise.next());
-            x[start + i] += amp * (thump + chest + knock);
+            const float knock = i < pulseLen / 4 ? knockEnv[i] * knockBand.band(noise.next()) : 0.0f;
+            x[start + i] += amp * (pulse[i] + knock);
         }
     }
     // Exhaust resonance and a steady mechanical rumble, then take the edge off.
@@ -117,12 +120,11 @@ std::vector<float> skid(const Context& ctx) {
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         const float w = wobble.low(wobbleNoise.next()) * 12.0f;
-        const double f = 960.0 * (1.0 + 0.05 * w + 0.015 * std::sin(kTwoPi * 7.3 * t));
+        const double f = 960.0 * (1.0 + 0.05 * w + 0.015 * sinCycles(7.3 * t));
         phase += f / rate;
-        const float tone = static_cast<float>(std::sin(kTwoPi * phase) + 0.35 * std::sin(2.0 * kTwoPi * phase) +
-                                              0.12 * std::sin(3.0 * kTwoPi * phase));
+        const float tone = sinCycles(phase) + 0.35f * sinCycles(2.0 * phase) + 0.12f * sinCycles(3.0 * phase);
         const float n = noise.next();
-        const float flutter = 0.8f + 0.2f * static_cast<float>(std::sin(kTwoPi * 11.0 * t + 3.0 * w));
+        const float flutter = 0.8f + 0.2f * sinCycles(11.0 * t + 0.5 * w);
         x[i] = flutter * (0.55f * tone + 0.9f * rough.band(n)) + 0.45f * grit.band(n);
     }
     auto out = closeLoop(std::move(x), loop, fade, true);
@@ -143,7 +145,7 @@ std::vector<float> wind(const Context& ctx) {
     low.set(140, 0.6, rate);
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double g = 0.5 + 0.3 * std::sin(kTwoPi * t / len) + 0.2 * std::sin(kTwoPi * 3.0 * t / len + 1.3);
+        const double g = 0.5 + 0.3 * sinCycles(t / len) + 0.2 * sinCycles(3.0 * t / len + 0.2);
         if (i % 32 == 0) band.set(320.0 + 700.0 * g, 1.4, rate);
         const float n = noise.next();
         x[i] = static_cast<float>((0.35 + 0.65 * g) * band.band(n) + 0.6 * low.low(n));

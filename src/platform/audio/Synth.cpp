@@ -4,6 +4,11 @@
 
 namespace ch::synth {
 
+SinTable::SinTable() {
+    for (int i = 0; i <= kSize; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+}
+const SinTable kSinTable;
+
 Reverb::Reverb(double rate, float roomSize, float damping) : feedback_(roomSize), damp_(damping) {
     // Classic tunings at 44.1 kHz, scaled to the rate; mutually prime lengths.
     static constexpr int kComb[4] = {1116, 1188, 1277, 1356};

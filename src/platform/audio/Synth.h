@@ -13,6 +13,38 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
 inline double midiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+
+// sin(2 pi x) from a table with linear interpolation (error below 1e-6); x in cycles, any sign.
+struct SinTable {
+    static constexpr int kSize = 4096;
+    float v[kSize + 1];
+    SinTable();
+};
+extern const SinTable kSinTable;
+inline float sinCycles(double x) {
+    int64_t whole = static_cast<int64_t>(x);
+    if (x < static_cast<double>(whole)) --whole;
+    const double f = (x - static_cast<double>(whole)) * SinTable::kSize;
+    int i = static_cast<int>(f);
+    if (i >= SinTable::kSize) i = SinTable::kSize - 1;
+    const float frac = static_cast<float>(f - i);
+    return kSinTable.v[i] + (kSinTable.v[i + 1] - kSinTable.v[i]) * frac;
+}
+
+// e^(-t / tau) stepped one sample at a time.
+class Decay {
+public:
+    Decay(float tau, double rate, float start = 1.0f)
+        : k_(static_cast<float>(std::exp(-1.0 / (tau * rate)))), v_(start) {}
+    float next() {
+        const float v = v_;
+        v_ *= k_;
+        return v;
+    }
+
+private:
+    float k_, v_;
+};
 inline float clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 inline float smoothstep(float u) { return u * u * (3.0f - 2.0f * u); }
 
@@ -40,7 +72,7 @@ public:
     void setPhase(double p) { phase_ = p - std::floor(p); }
     double phase() const { return phase_; }
     float sine() {
-        const float v = static_cast<float>(std::sin(kTwoPi * phase_));
+        const float v = sinCycles(phase_);
         step();
         return v;
     }

@@ -496,8 +496,9 @@ void BulletPhysicsWorld::updateTriggers() {
 
 // ---- the step -------------------------------------------------------------------------------
 
-bool BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
-                                      btVector3& hitPoint, btVector3& hitNormal, btScalar& fraction) const {
+const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to,
+                                                          const btCollisionObject* ignore, btVector3& hitPoint,
+                                                          btVector3& hitNormal, btScalar& fraction) const {
     struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* ignore;
         SolidOnly(const btVector3& a, const btVector3& b, const btCollisionObject* ig)
@@ -510,11 +511,11 @@ bool BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to
     };
     SolidOnly cb(from, to, ignore);
     world_->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit()) return nullptr;
     hitPoint = cb.m_hitPointWorld;
     hitNormal = cb.m_hitNormalWorld.normalized();
     fraction = cb.m_closestHitFraction;
-    return true;
+    return cb.m_collisionObject;
 }
 
 void BulletPhysicsWorld::fixedStep(float dt) {

@@ -62,9 +62,10 @@ public:
     void colliderChanged(BoxCollider& c);
 
     // Nearest solid hit along a segment, skipping objects without contact
-    // response (triggers) and `ignore`. False when nothing is hit.
-    bool raycastSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
-                      btVector3& hitPoint, btVector3& hitNormal, btScalar& fraction) const;
+    // response (triggers) and `ignore`; nullptr when nothing is hit.
+    const btCollisionObject* raycastSolid(const btVector3& from, const btVector3& to,
+                                          const btCollisionObject* ignore, btVector3& hitPoint,
+                                          btVector3& hitNormal, btScalar& fraction) const;
 
     int bodyCount() const { return int(bodies_.size()); }
     long stepCount() const { return steps_; }

@@ -271,12 +271,16 @@ std::vector<vec3> smoothPolyline(const std::vector<vec3>& p, float maxSegment, b
     const int segs = loop ? n : n - 1;
     for (int i = 0; i < segs; ++i) {
         const vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        const int steps = std::max(1, int(std::ceil(glm::length(p2 - p1) / maxSegment)));
-        for (int s = 0; s < steps; ++s) {
-            const float t = float(s) / float(steps), t2 = t * t, t3 = t2 * t;
-            out.push_back(0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                                  (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3));
-        }
+        auto curve = [&](float t) {
+            const float t2 = t * t, t3 = t2 * t;
+            return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                           (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+        };
+        // Arc length, not chord, so bends get as many points as they need.
+        float arc = 0;
+        for (int k = 0; k < 16; ++k) arc += glm::length(curve(float(k + 1) / 16.0f) - curve(float(k) / 16.0f));
+        const int steps = std::max(1, int(std::ceil(arc / maxSegment)));
+        for (int s = 0; s < steps; ++s) out.push_back(curve(float(s) / float(steps)));
     }
     if (!loop) out.push_back(p.back());
     return out;

@@ -65,7 +65,7 @@ MeshData heightfield(const HeightGrid& grid,
 // down `shoulderDrop` over `shoulderWidth` on both sides with u = -1.
 MeshData roadRibbon(const std::vector<vec3>& points, float width, float shoulderWidth = 0,
                     float shoulderDrop = 0, bool loop = false);
-// Catmull-Rom through the points, no segment longer than `maxSegment`.
+// Catmull-Rom through the points, in segments of about `maxSegment`.
 std::vector<vec3> smoothPolyline(const std::vector<vec3>& points, float maxSegment, bool loop = false);
 // Distance in xz from p to the polyline, and the height of the line there.
 float distanceToPolylineXZ(const std::vector<vec3>& line, const vec3& p, float* heightThere = nullptr,

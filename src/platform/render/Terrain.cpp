@@ -157,14 +157,19 @@ void Terrain::ensureBuilt() const {
     grid_.size = glm::max(size, vec2(1.0f));
     grid_.heights.assign(size_t(grid_.cellsX + 1) * size_t(grid_.cellsZ + 1), 0.0f);
     const float cell = std::max(grid_.size.x / float(grid_.cellsX), grid_.size.y / float(grid_.cellsZ));
+    // How much each vertex was levelled (0 natural .. 1 flat): worn ground gets the low colour.
+    HeightGrid levelled = grid_;
     for (int iz = 0; iz <= grid_.cellsZ; ++iz)
         for (int ix = 0; ix <= grid_.cellsX; ++ix) {
             const float x = -grid_.size.x * 0.5f + grid_.size.x * float(ix) / float(grid_.cellsX);
             const float z = -grid_.size.y * 0.5f + grid_.size.y * float(iz) / float(grid_.cellsZ);
             float h = naturalHeight(x, z);
+            float natural = 1.0f;
             for (const vec3& a : flatAreas) {
                 const float d = glm::length(vec2(x - a.x, z - a.y));
-                h = glm::mix(baseHeight, h, smooth01(a.z, a.z + roadBlend, d));
+                const float keep = smooth01(a.z, a.z + roadBlend, d);
+                h = glm::mix(baseHeight, h, keep);
+                natural = std::min(natural, smooth01(a.z * 0.7f, a.z + roadBlend * 0.5f, d));
             }
             for (const Corridor& c : corridors) {
                 float roadY = 0;
@@ -172,16 +177,22 @@ void Terrain::ensureBuilt() const {
                 // A cell of margin so no facet spanning the edge pokes through the road.
                 const float flat = c.half + std::max(roadMargin, 0.0f) + cell;
                 h = glm::mix(roadY - kUnderRoad, h, smooth01(flat, flat + roadBlend, d));
+                natural = std::min(natural, smooth01(c.half, flat + roadBlend * 0.3f, d));
             }
-            grid_.heights[size_t(iz) * size_t(grid_.cellsX + 1) + size_t(ix)] = h;
+            const size_t idx = size_t(iz) * size_t(grid_.cellsX + 1) + size_t(ix);
+            grid_.heights[idx] = h;
+            levelled.heights[idx] = 1.0f - natural;
         }
 
     const float span = std::max(amplitude, 1.0f);
     mesh_ = mesh::heightfield(grid_, [&](const vec3& c, const vec3& n) {
         const float t = (c.y - baseHeight) / span;
-        vec4 col = glm::mix(lowColor, grassColor, smooth01(0.02f, 0.18f, t));
-        col = glm::mix(col, highColor, smooth01(0.55f, 1.3f, t));
-        col = glm::mix(col, rockColor, smooth01(0.78f, 0.62f, n.y));
+        // Meadows in two tones, drier up the hills, worn where levelled, rock where steep.
+        const float patch = 0.5f + 0.5f * glm::simplex(vec2(c.x, c.z) * 0.013f + vec2(float(seed) * 3.7f));
+        vec4 col = glm::mix(grassColor, highColor, 0.45f * smooth01(0.35f, 0.85f, patch));
+        col = glm::mix(col, highColor, smooth01(0.6f, 1.6f, t));
+        col = glm::mix(col, lowColor, 0.75f * levelled.heightAt(c.x, c.z));
+        col = glm::mix(col, rockColor, 1.0f - smooth01(0.62f, 0.8f, n.y));
         col = vec4(glm::clamp(vec3(col) * (1.0f + jitter(c) * 0.12f), 0.0f, 1.0f), 1.0f);
         return col;
     });

@@ -28,8 +28,8 @@ public:
     std::vector<Ref<Object>> roads;       // objects with a Road: the ground is levelled under them
     float roadMargin = 6.0f;              // level ground beyond the road's edge, metres
     float roadBlend = 22.0f;              // distance over which the hills come back
-    vec4 lowColor{0.74f, 0.67f, 0.47f, 1.0f};
-    vec4 grassColor{0.45f, 0.62f, 0.3f, 1.0f};
+    vec4 lowColor{0.7f, 0.63f, 0.45f, 1.0f};
+    vec4 grassColor{0.4f, 0.58f, 0.27f, 1.0f};
     vec4 highColor{0.6f, 0.6f, 0.38f, 1.0f};
     vec4 rockColor{0.52f, 0.47f, 0.42f, 1.0f};
 

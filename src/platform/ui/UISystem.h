@@ -51,7 +51,8 @@ public:
     // The element a touch at `pos` would reach, or nullptr.
     Object* hitTest(vec2 pos, const std::vector<Object*>& roots) const;
     // Screen rect / centre of a UI element (as laid out, ignoring the pressed
-    // look); nothing if it has no UI rect or is not under a canvas.
+    // look); the canvas object itself covers the screen; nothing for an object
+    // without a UI rect or outside every canvas.
     std::optional<ScreenRect> screenRect(const Object& o) const;
     std::optional<vec2> screenCenter(const Object& o) const;
     // The hold control for `control` ("gas", ...) that a finger could reach now

@@ -1,0 +1,189 @@
+#include "garage/CharacterGarageCode.h"
+
+#include "platform/Registry.h"
+#include "platform/SceneManager.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+
+namespace ch {
+
+static const Registration<CharacterGarageCode> reg("CharacterGarageCode", [](auto& c) {
+    c.field("Click", &CharacterGarageCode::Click)
+        .field("S1", &CharacterGarageCode::S1)
+        .field("S2", &CharacterGarageCode::S2)
+        .field("S3", &CharacterGarageCode::S3)
+        .field("P1", &CharacterGarageCode::P1)
+        .field("P2", &CharacterGarageCode::P2)
+        .field("P3", &CharacterGarageCode::P3)
+        .field("R1", &CharacterGarageCode::R1)
+        .field("R2", &CharacterGarageCode::R2)
+        .field("R3", &CharacterGarageCode::R3)
+        .field("L1", &CharacterGarageCode::L1)
+        .field("L2", &CharacterGarageCode::L2)
+        .field("L3", &CharacterGarageCode::L3)
+        .field("Car1", &CharacterGarageCode::Car1)
+        .field("Car2", &CharacterGarageCode::Car2)
+        .field("Car3", &CharacterGarageCode::Car3)
+        .handler("Back", &CharacterGarageCode::Back)
+        .handler("CashButton", &CharacterGarageCode::CashButton)
+        .handler("Right1", &CharacterGarageCode::Right1)
+        .handler("Right2", &CharacterGarageCode::Right2)
+        .handler("Right3", &CharacterGarageCode::Right3)
+        .handler("Left1", &CharacterGarageCode::Left1)
+        .handler("Left2", &CharacterGarageCode::Left2)
+        .handler("Left3", &CharacterGarageCode::Left3);
+});
+
+namespace {
+// A truck without its sound or its clips is a missing reference: the handler ends.
+AudioSource& sound(const Ref<Object>& car) {
+    auto* s = car->get<AudioSource>();
+    if (!s) throw MissingReference();
+    return *s;
+}
+Animation& clips(const Ref<Object>& car) {
+    auto* a = car->get<Animation>();
+    if (!a) throw MissingReference();
+    return *a;
+}
+}  // namespace
+
+// Truck 1 drives in, and no truck is heard until the first arrow press.
+void CharacterGarageCode::start() {
+    sound(Car1).setEnabled(false);
+    sound(Car2).setEnabled(false);
+    sound(Car3).setEnabled(false);
+    clips(Car1).play("TruckCome");
+}
+
+void CharacterGarageCode::Back() {
+    playOneShot(Click);
+    SceneManager::load("MainMenu");
+}
+
+void CharacterGarageCode::CashButton() { playOneShot(Click); }
+
+// Each arrow knows the truck in front from which arrow is showing, so the
+// carousel keeps no index. The leaving truck stays on and drives out.
+void CharacterGarageCode::Right1() {
+    playOneShot(Click);
+    S1->setActive(false);
+    S2->setActive(true);
+    S3->setActive(false);
+    P1->setActive(false);
+    P2->setActive(true);
+    P3->setActive(false);
+    R1->setActive(false);
+    R2->setActive(true);
+    L1->setActive(false);
+    L2->setActive(true);
+    sound(Car1).setEnabled(false);
+    sound(Car2).setEnabled(true);
+    sound(Car3).setEnabled(false);
+    Car2->setActive(true);
+    clips(Car2).play("TruckCome");
+    clips(Car1).play("TruckGo");
+}
+
+void CharacterGarageCode::Right2() {
+    playOneShot(Click);
+    S1->setActive(false);
+    S2->setActive(false);
+    S3->setActive(true);
+    P1->setActive(false);
+    P2->setActive(false);
+    P3->setActive(true);
+    R2->setActive(false);
+    R3->setActive(true);
+    L2->setActive(false);
+    L3->setActive(true);
+    sound(Car1).setEnabled(false);
+    sound(Car2).setEnabled(false);
+    sound(Car3).setEnabled(true);
+    Car3->setActive(true);
+    clips(Car3).play("TruckCome");
+    clips(Car2).play("TruckGo");
+}
+
+void CharacterGarageCode::Right3() {
+    playOneShot(Click);
+    S1->setActive(true);
+    S2->setActive(false);
+    S3->setActive(false);
+    P1->setActive(true);
+    P2->setActive(false);
+    P3->setActive(false);
+    R3->setActive(false);
+    R1->setActive(true);
+    L3->setActive(false);
+    L1->setActive(true);
+    sound(Car1).setEnabled(true);
+    sound(Car2).setEnabled(false);
+    sound(Car3).setEnabled(false);
+    Car1->setActive(true);
+    clips(Car1).play("TruckCome");
+    clips(Car3).play("TruckGo");
+}
+
+void CharacterGarageCode::Left1() {
+    playOneShot(Click);
+    S1->setActive(false);
+    S2->setActive(false);
+    S3->setActive(true);
+    P1->setActive(false);
+    P2->setActive(false);
+    P3->setActive(true);
+    R1->setActive(false);
+    R2->setActive(false);
+    R3->setActive(true);
+    L1->setActive(false);
+    L3->setActive(true);
+    sound(Car1).setEnabled(false);
+    sound(Car2).setEnabled(false);
+    sound(Car3).setEnabled(true);
+    Car3->setActive(true);
+    clips(Car3).play("TruckCome");
+    clips(Car1).play("TruckGo");
+}
+
+void CharacterGarageCode::Left2() {
+    playOneShot(Click);
+    S1->setActive(true);
+    S2->setActive(false);
+    S3->setActive(false);
+    P1->setActive(true);
+    P2->setActive(false);
+    P3->setActive(false);
+    R2->setActive(false);
+    R1->setActive(true);
+    L2->setActive(false);
+    L1->setActive(true);
+    sound(Car1).setEnabled(true);
+    sound(Car2).setEnabled(false);
+    sound(Car3).setEnabled(false);
+    Car1->setActive(true);
+    clips(Car1).play("TruckCome");
+    clips(Car2).play("TruckGo");
+}
+
+void CharacterGarageCode::Left3() {
+    playOneShot(Click);
+    S1->setActive(false);
+    S2->setActive(true);
+    S3->setActive(false);
+    P1->setActive(false);
+    P2->setActive(true);
+    P3->setActive(false);
+    R3->setActive(false);
+    R2->setActive(true);
+    L3->setActive(false);
+    L2->setActive(true);
+    sound(Car1).setEnabled(false);
+    sound(Car2).setEnabled(true);
+    sound(Car3).setEnabled(false);
+    Car2->setActive(true);
+    clips(Car2).play("TruckCome");
+    clips(Car3).play("TruckGo");
+}
+
+}  // namespace ch

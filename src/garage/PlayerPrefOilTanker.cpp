@@ -1,0 +1,80 @@
+#include "garage/PlayerPrefOilTanker.h"
+
+#include "platform/PrefStore.h"
+#include "platform/Registry.h"
+#include "platform/SceneManager.h"
+
+namespace ch {
+
+static const Registration<PlayerPrefOilTanker> reg("PlayerPrefOilTanker", [](auto& c) {
+    c.field("Click", &PlayerPrefOilTanker::Click)
+        .field("NotEnoughCredit", &PlayerPrefOilTanker::NotEnoughCredit)
+        .field("Buy2", &PlayerPrefOilTanker::Buy2)
+        .field("Buy3", &PlayerPrefOilTanker::Buy3)
+        .handler("PurchaseCar2", &PlayerPrefOilTanker::PurchaseCar2)
+        .handler("PurchaseCar3", &PlayerPrefOilTanker::PurchaseCar3)
+        .handler("CashDisable", &PlayerPrefOilTanker::CashDisable)
+        .handler("Select1", &PlayerPrefOilTanker::Select1)
+        .handler("Select2", &PlayerPrefOilTanker::Select2)
+        .handler("Select3", &PlayerPrefOilTanker::Select3);
+});
+
+// An owned truck's buy control goes, uncovering its select control.
+void PlayerPrefOilTanker::update() {
+    if (Prefs::getInt("PURCH2") == 1) Buy2->setActive(false);
+    if (Prefs::getInt("PURCH3") == 1) Buy3->setActive(false);
+}
+
+// No ownership check here: the buy control is gone once the truck is owned.
+void PlayerPrefOilTanker::PurchaseCar2() {
+    playOneShot(Click);
+    const int cash = Prefs::getInt("P");
+    if (cash >= 999) {
+        Prefs::setInt("P", cash - 999);
+        Prefs::setInt("PURCH2", 1);
+        return;
+    }
+    NotEnoughCredit->setActive(true);
+    invoke("CashDisable", 2.0f);
+}
+
+void PlayerPrefOilTanker::PurchaseCar3() {
+    playOneShot(Click);
+    const int cash = Prefs::getInt("P");
+    if (cash >= 1999) {
+        Prefs::setInt("P", cash - 1999);
+        Prefs::setInt("PURCH3", 1);
+        return;
+    }
+    NotEnoughCredit->setActive(true);
+    invoke("CashDisable", 2.0f);
+}
+
+// Each failed press schedules its own; the first to come due hides the notice.
+void PlayerPrefOilTanker::CashDisable() { NotEnoughCredit->setActive(false); }
+
+void PlayerPrefOilTanker::Select1() {
+    playOneShot(Click);
+    Prefs::setInt("1CH", 1);
+    Prefs::setInt("2CH", 0);
+    Prefs::setInt("3CH", 0);
+    SceneManager::load("SelectMode");
+}
+
+void PlayerPrefOilTanker::Select2() {
+    playOneShot(Click);
+    Prefs::setInt("1CH", 0);
+    Prefs::setInt("2CH", 1);
+    Prefs::setInt("3CH", 0);
+    SceneManager::load("SelectMode");
+}
+
+void PlayerPrefOilTanker::Select3() {
+    playOneShot(Click);
+    Prefs::setInt("1CH", 0);
+    Prefs::setInt("2CH", 0);
+    Prefs::setInt("3CH", 1);
+    SceneManager::load("SelectMode");
+}
+
+}  // namespace ch

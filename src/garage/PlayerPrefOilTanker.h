@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/AudioClip.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+
+namespace ch {
+
+// Buying trucks 2 and 3 with cash, hiding the buy control of an owned truck,
+// the not-enough-cash notice, and choosing the truck to drive.
+class PlayerPrefOilTanker : public Component {
+public:
+    AudioClip Click;
+    Ref<Object> NotEnoughCredit;
+    Ref<Object> Buy2;
+    Ref<Object> Buy3;
+
+    void update() override;
+
+    void PurchaseCar2();
+    void PurchaseCar3();
+    void CashDisable();
+    void Select1();
+    void Select2();
+    void Select3();
+};
+
+}  // namespace ch

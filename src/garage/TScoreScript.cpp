@@ -1,0 +1,17 @@
+#include "garage/TScoreScript.h"
+
+#include <string>
+
+#include "platform/PrefStore.h"
+#include "platform/Registry.h"
+#include "platform/ui/UIText.h"
+
+namespace ch {
+
+static const Registration<TScoreScript> reg("TScoreScript",
+                                            [](auto& c) { c.field("GFullScore", &TScoreScript::GFullScore); });
+
+// Plain decimal, nothing around it: the scene draws the coin and the frame.
+void TScoreScript::update() { GFullScore->text = std::to_string(Prefs::getInt("P")); }
+
+}  // namespace ch

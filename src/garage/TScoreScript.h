@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ch {
+
+class UIText;
+
+// The garage's cash display: shows the balance "P", read again every frame.
+class TScoreScript : public Component {
+public:
+    Ref<UIText> GFullScore;
+
+    void update() override;
+};
+
+}  // namespace ch

@@ -1,0 +1,557 @@
+#include "platform/gl/GlRenderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlShaders.h"
+#include "platform/ui/TextureCache.h"
+
+namespace ch {
+
+using namespace gl;
+
+namespace {
+
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+struct UiVertex {
+    float pos[2];
+    float uv[2];
+    float color[4];
+    float local[2];
+    float rect[3];
+};
+
+struct GpuGeometry {
+    GLuint vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t serial = 0;
+};
+
+struct GpuGroup {
+    GLuint vao = 0, instances = 0;
+    size_t capacity = 0;
+    uint64_t geometrySerial = 0;
+};
+
+struct GpuTexture {
+    GLuint tex = 0;
+    uint64_t version = 0;
+    bool pixelExact = false;
+};
+
+struct UiBatch {
+    uint32_t texture;
+    GLsizei first, count;  // in quads
+};
+
+GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+void setVec3(GLint loc, const vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0;
+    struct {
+        GLint viewProj, tex, camPos, sunDir, sunColor, ambient, fogColor, fog;
+    } mesh{};
+    struct {
+        GLint invViewProj, camPos, skyTop, horizon, fogColor, sunDir, sunColor;
+    } sky{};
+    struct {
+        GLint screen, tex;
+    } ui{};
+    GLuint skyVao = 0;
+    GLuint samplerRepeat = 0, samplerClamp = 0, samplerNearest = 0;
+    GLuint white = 0;
+    // Targets: multisampled colour and depth, resolved into `resolveFbo`.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0, resolveFbo = 0, resolveColor = 0;
+    int samples = 0;
+    std::vector<GpuGeometry> geometries;
+    std::vector<GpuGroup> groups;
+    std::vector<GpuTexture> textures;
+    // UI: vertices are rebuilt only when the quads change.
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    size_t uiCapacity = 0, uiIndexQuads = 0;
+    std::vector<UIQuad> lastQuads;
+    glm::ivec2 lastUiSize{0};
+    std::vector<UiVertex> uiVertices;
+    std::vector<UiBatch> uiBatches;
+    int drawCalls = 0;
+    long triangles = 0;
+};
+
+std::unique_ptr<Renderer> createGlRenderer(std::string& error) { return GlRenderer::create(error); }
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    if (!gl::loaded()) {
+        error = "no GL context: the window did not load the GL entry points";
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    if (!r->init(error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::init(std::string& error) {
+    impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driver_ = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
+    gles_ = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+
+    d.meshProgram = buildProgram(gles_, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh", error);
+    if (!d.meshProgram) return false;
+    d.skyProgram = buildProgram(gles_, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky", error);
+    if (!d.skyProgram) return false;
+    d.uiProgram = buildProgram(gles_, ShaderSources::uiVertex, ShaderSources::uiFragment, "ui", error);
+    if (!d.uiProgram) return false;
+    d.mesh = {uniform(d.meshProgram, "uViewProj"), uniform(d.meshProgram, "uTex"),     uniform(d.meshProgram, "uCamPos"),
+              uniform(d.meshProgram, "uSunDir"),   uniform(d.meshProgram, "uSunColor"), uniform(d.meshProgram, "uAmbient"),
+              uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog")};
+    d.sky = {uniform(d.skyProgram, "uInvViewProj"), uniform(d.skyProgram, "uCamPos"),  uniform(d.skyProgram, "uSkyTop"),
+             uniform(d.skyProgram, "uHorizon"),     uniform(d.skyProgram, "uFogColor"), uniform(d.skyProgram, "uSunDir"),
+             uniform(d.skyProgram, "uSunColor")};
+    d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex")};
+
+    glGenVertexArrays(1, &d.skyVao);
+    glGenSamplers(1, &d.samplerRepeat);
+    glSamplerParameteri(d.samplerRepeat, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(d.samplerRepeat, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(d.samplerRepeat, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(d.samplerRepeat, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &d.samplerClamp);
+    glSamplerParameteri(d.samplerClamp, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerClamp, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerClamp, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(d.samplerClamp, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &d.samplerNearest);
+    glSamplerParameteri(d.samplerNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.samplerNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.white);
+    glBindTexture(GL_TEXTURE_2D, d.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.samples = std::min(4, int(maxSamples));
+
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glGenBuffers(1, &d.uiIbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, rect)));
+    glBindVertexArray(0);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL setup failed (error " + std::to_string(e) + ") on " + driver_;
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!impl_) return;
+    Impl& d = *impl_;
+    for (auto& g : d.geometries) {
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& g : d.groups) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.instances);
+    }
+    for (auto& t : d.textures) glDeleteTextures(1, &t.tex);
+    glDeleteTextures(1, &d.white);
+    glDeleteSamplers(1, &d.samplerRepeat);
+    glDeleteSamplers(1, &d.samplerClamp);
+    glDeleteSamplers(1, &d.samplerNearest);
+    glDeleteVertexArrays(1, &d.skyVao);
+    glDeleteVertexArrays(1, &d.uiVao);
+    glDeleteBuffers(1, &d.uiVbo);
+    glDeleteBuffers(1, &d.uiIbo);
+    glDeleteFramebuffers(1, &d.msaaFbo);
+    glDeleteFramebuffers(1, &d.resolveFbo);
+    glDeleteRenderbuffers(1, &d.msaaColor);
+    glDeleteRenderbuffers(1, &d.msaaDepth);
+    glDeleteRenderbuffers(1, &d.resolveColor);
+    glDeleteProgram(d.meshProgram);
+    glDeleteProgram(d.skyProgram);
+    glDeleteProgram(d.uiProgram);
+}
+
+void GlRenderer::ensureTargets(glm::ivec2 size) {
+    if (size == size_ && impl_->msaaFbo) return;
+    Impl& d = *impl_;
+    size_ = size;
+    haveFrame_ = false;
+    if (!d.msaaFbo) {
+        glGenFramebuffers(1, &d.msaaFbo);
+        glGenFramebuffers(1, &d.resolveFbo);
+        glGenRenderbuffers(1, &d.msaaColor);
+        glGenRenderbuffers(1, &d.msaaDepth);
+        glGenRenderbuffers(1, &d.resolveColor);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, d.msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+unsigned GlRenderer::textureFor(uint32_t handle) {
+    Impl& d = *impl_;
+    const Texture* t = TextureCache::instance().get(handle);
+    if (!t || t->rgba.empty() || t->width <= 0 || t->height <= 0) return d.white;
+    if (d.textures.size() <= handle) d.textures.resize(size_t(handle) + 1);
+    GpuTexture& g = d.textures[handle];
+    if (g.tex && g.version == t->version) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    if (!t->pixelExact) glGenerateMipmap(GL_TEXTURE_2D);
+    // Sampler objects decide filtering; these only keep the texture complete.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->pixelExact ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g.version = t->version;
+    g.pixelExact = t->pixelExact;
+    return g.tex;
+}
+
+void GlRenderer::syncScene() {
+    Impl& d = *impl_;
+    const auto& geoms = batcher_.geometries();
+    if (d.geometries.size() < geoms.size()) d.geometries.resize(geoms.size());
+    for (size_t i = 0; i < geoms.size(); ++i) {
+        const RenderGeometry& src = geoms[i];
+        GpuGeometry& g = d.geometries[i];
+        if (g.serial == src.serial) continue;
+        g.serial = src.serial;
+        if (!src.mesh) {
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+            g.vbo = g.ibo = 0;
+            g.indexCount = 0;
+            continue;
+        }
+        const MeshData& m = *src.mesh;
+        std::vector<Vertex> verts(m.vertexCount());
+        for (size_t v = 0; v < verts.size(); ++v) {
+            const vec3 p = m.positions[v];
+            const vec3 n = v < m.normals.size() ? m.normals[v] : vec3(0, 1, 0);
+            const vec2 t = v < m.uvs.size() ? m.uvs[v] : vec2(0.0f);
+            const vec4 c = v < m.colors.size() ? m.colors[v] : vec4(1.0f);
+            verts[v] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
+        }
+        if (!g.vbo) glGenBuffers(1, &g.vbo);
+        if (!g.ibo) glGenBuffers(1, &g.ibo);
+        // Index buffers bind into a vertex array; use one that draws without indices.
+        glBindVertexArray(d.skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+        g.indexCount = GLsizei(m.indices.size());
+    }
+
+    auto& groups = batcher_.groups();
+    if (d.groups.size() < groups.size()) d.groups.resize(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        RenderGroup& src = groups[i];
+        GpuGroup& g = d.groups[i];
+        if (src.instances.empty()) {
+            src.clearDirty();
+            continue;
+        }
+        const GpuGeometry& geom = d.geometries[src.geometry];
+        if (!g.instances) glGenBuffers(1, &g.instances);
+        bool uploadAll = false;
+        if (src.instances.size() > g.capacity) {
+            g.capacity = std::max<size_t>(src.instances.size() + src.instances.size() / 2, 16);
+            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+            uploadAll = true;
+        }
+        if (uploadAll || src.dirty()) {
+            const size_t begin = uploadAll ? 0 : src.dirtyBegin;
+            const size_t end = uploadAll ? src.instances.size() : std::min(src.dirtyEnd, src.instances.size());
+            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(begin * sizeof(InstanceData)),
+                            GLsizeiptr((end - begin) * sizeof(InstanceData)), src.instances.data() + begin);
+        }
+        src.clearDirty();
+        if (g.vao && g.geometrySerial == geom.serial) continue;
+        // (Re)bind this group's geometry and instance stream.
+        if (!g.vao) glGenVertexArrays(1, &g.vao);
+        g.geometrySerial = geom.serial;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, geom.vbo);
+        const GLsizei vs = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+        const GLsizei is = sizeof(InstanceData);
+        for (GLuint a = 0; a < 7; ++a) {
+            glEnableVertexAttribArray(4 + a);
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(size_t(a) * sizeof(vec4)));
+            glVertexAttribDivisor(4 + a, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geom.ibo);
+        glBindVertexArray(0);
+    }
+}
+
+void GlRenderer::drawScene() {
+    Impl& d = *impl_;
+    const FrameLook& look = batcher_.look();
+
+    // Sky behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.skyProgram);
+    const mat4 inv = glm::inverse(look.viewProjection);
+    glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    setVec3(d.sky.camPos, look.cameraPosition);
+    setVec3(d.sky.skyTop, look.skyTop);
+    setVec3(d.sky.horizon, look.skyHorizon);
+    setVec3(d.sky.fogColor, look.fogColor);
+    setVec3(d.sky.sunDir, look.sunDirection);
+    setVec3(d.sky.sunColor, look.sunColor);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.drawCalls;
+    ++d.triangles;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors z (objects look down +z), which turns windings around.
+    glFrontFace(GL_CW);
+    glUseProgram(d.meshProgram);
+    glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, &look.viewProjection[0][0]);
+    glUniform1i(d.mesh.tex, 0);
+    setVec3(d.mesh.camPos, look.cameraPosition);
+    setVec3(d.mesh.sunDir, look.sunDirection);
+    setVec3(d.mesh.sunColor, look.sunColor);
+    setVec3(d.mesh.ambient, look.ambient);
+    setVec3(d.mesh.fogColor, look.fogColor);
+    glUniform2f(d.mesh.fog, look.fogStart, look.fogEnd);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, d.samplerRepeat);
+
+    const auto& groups = batcher_.groups();
+    const auto& geoms = batcher_.geometries();
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool transparent = pass == 1;
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const RenderGroup& g = groups[i];
+            if (g.instances.empty() || g.transparent != transparent) continue;
+            const GpuGeometry& geom = d.geometries[g.geometry];
+            if (!geom.indexCount) continue;
+            glBindTexture(GL_TEXTURE_2D, g.texture ? textureFor(g.texture) : d.white);
+            glBindVertexArray(d.groups[i].vao);
+            glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(g.instances.size()));
+            ++d.drawCalls;
+            d.triangles += geoms[g.geometry].triangles * long(g.instances.size());
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawUi(const RenderInput& in) {
+    Impl& d = *impl_;
+    const size_t nUi = in.ui ? in.ui->quads.size() : 0;
+    const size_t nOver = in.overlays ? in.overlays->quads.size() : 0;
+    const size_t total = nUi + nOver;
+    if (total == 0) return;
+
+    const bool same = d.lastUiSize == size_ && d.lastQuads.size() == total &&
+                      (nUi == 0 || std::memcmp(d.lastQuads.data(), in.ui->quads.data(), nUi * sizeof(UIQuad)) == 0) &&
+                      (nOver == 0 || std::memcmp(d.lastQuads.data() + nUi, in.overlays->quads.data(),
+                                                 nOver * sizeof(UIQuad)) == 0);
+    if (!same) {
+        d.lastQuads.clear();
+        if (in.ui) d.lastQuads.insert(d.lastQuads.end(), in.ui->quads.begin(), in.ui->quads.end());
+        if (in.overlays) d.lastQuads.insert(d.lastQuads.end(), in.overlays->quads.begin(), in.overlays->quads.end());
+        d.lastUiSize = size_;
+        d.uiVertices.resize(total * 4);
+        d.uiBatches.clear();
+        for (size_t i = 0; i < total; ++i) {
+            const UIQuad& q = d.lastQuads[i];
+            const vec2 half = (q.max - q.min) * 0.5f;
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int c = 0; c < 4; ++c) {
+                const float fx = corners[c][0], fy = corners[c][1];
+                UiVertex& v = d.uiVertices[i * 4 + size_t(c)];
+                v = UiVertex{{q.min.x + (q.max.x - q.min.x) * fx, q.min.y + (q.max.y - q.min.y) * fy},
+                             {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * fx, q.uvMin.y + (q.uvMax.y - q.uvMin.y) * fy},
+                             {q.color.r, q.color.g, q.color.b, q.color.a},
+                             {(fx * 2.0f - 1.0f) * half.x, (fy * 2.0f - 1.0f) * half.y},
+                             {std::abs(half.x), std::abs(half.y), q.cornerRadius}};
+            }
+            if (d.uiBatches.empty() || d.uiBatches.back().texture != q.texture)
+                d.uiBatches.push_back(UiBatch{q.texture, GLsizei(i), 0});
+            ++d.uiBatches.back().count;
+        }
+        glBindVertexArray(d.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        if (total > d.uiCapacity) {
+            d.uiCapacity = total + total / 2 + 64;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.uiCapacity * 4 * sizeof(UiVertex)), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(d.uiVertices.size() * sizeof(UiVertex)), d.uiVertices.data());
+        if (d.uiCapacity > d.uiIndexQuads) {
+            std::vector<uint32_t> idx(d.uiCapacity * 6);
+            for (size_t q = 0; q < d.uiCapacity; ++q) {
+                const uint32_t b = uint32_t(q * 4);
+                const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+                std::copy(quad, quad + 6, idx.begin() + std::ptrdiff_t(q * 6));
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                         GL_STATIC_DRAW);
+            d.uiIndexQuads = d.uiCapacity;
+        }
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.uiProgram);
+    glUniform2f(d.ui.screen, float(size_.x), float(size_.y));
+    glUniform1i(d.ui.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.uiVao);
+    for (const UiBatch& b : d.uiBatches) {
+        const GLuint tex = b.texture ? textureFor(b.texture) : d.white;
+        const Texture* t = TextureCache::instance().get(b.texture);
+        glBindSampler(0, t && t->pixelExact ? d.samplerNearest : d.samplerClamp);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(b.first) * 6 * sizeof(uint32_t)));
+        ++d.drawCalls;
+        d.triangles += long(b.count) * 2;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::render(const RenderInput& in) {
+    static const std::vector<Object*> none;
+    Impl& d = *impl_;
+    d.drawCalls = 0;
+    d.triangles = 0;
+    if (in.size.x <= 0 || in.size.y <= 0) return;  // minimised
+    ensureTargets(in.size);
+    batcher_.gather(in.roots ? *in.roots : none, in.size);
+    syncScene();
+
+    const FrameLook& look = batcher_.look();
+    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
+    glViewport(0, 0, size_.x, size_.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const vec3 clear = look.hasCamera ? look.fogColor : vec3(0.07f, 0.08f, 0.1f);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (look.hasCamera) drawScene();
+    drawUi(in);
+
+    // Resolve the samples, keep the picture for screenshots, show it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame_ = true;
+    stats_ = RenderStats{d.drawCalls, d.triangles};
+}
+
+bool GlRenderer::screenshot(const std::string& file, std::string& error) {
+    if (!haveFrame_) {
+        error = file + ": no frame has been drawn yet";
+        return false;
+    }
+    Impl& d = *impl_;
+    const int w = size_.x, h = size_.y;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; PNG rows at the top. The picture is opaque.
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = flipped.data() + size_t(h - 1 - y) * row;
+        std::memcpy(dst, pixels.data() + size_t(y) * row, row);
+        for (size_t x = 3; x < row; x += 4) dst[x] = 255;
+    }
+    if (!stbi_write_png(file.c_str(), w, h, 4, flipped.data(), int(row))) {
+        error = file + ": cannot write the screenshot";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ch

@@ -1,0 +1,51 @@
+#pragma once
+// The OpenGL ES 3.0 / GL 3.3 renderer: gradient sky with clouds, the scene's
+// batches as instanced draws lit by the sun and ambient with distance fog,
+// then the UI canvas and the overlays as rounded, textured quads. The frame is
+// drawn multisampled into an offscreen target that screenshot() reads.
+// Needs a current context whose entry points gl::load() has loaded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/render/RenderBatcher.h"
+
+namespace ch {
+
+class GlRenderer : public Renderer {
+public:
+    ~GlRenderer() override;
+    // nullptr with a one-line reason if the shaders or targets cannot be made.
+    static std::unique_ptr<GlRenderer> create(std::string& error);
+
+    void render(const RenderInput& in) override;
+    RenderStats stats() const override { return stats_; }
+    bool screenshot(const std::string& file, std::string& error) override;
+
+    bool gles() const { return gles_; }
+    const std::string& driver() const { return driver_; }
+
+private:
+    GlRenderer() = default;
+    struct Impl;
+    bool init(std::string& error);
+    void ensureTargets(glm::ivec2 size);
+    void syncScene();
+    void drawScene();
+    void drawUi(const RenderInput& in);
+    unsigned textureFor(uint32_t handle);
+
+    std::unique_ptr<Impl> impl_;
+    RenderBatcher batcher_;
+    RenderStats stats_;
+    bool gles_ = true;
+    std::string driver_;
+    glm::ivec2 size_{0, 0};
+    bool haveFrame_ = false;
+};
+
+// The renderer the desktop front end uses (a GlRenderer), or nullptr with a reason.
+std::unique_ptr<Renderer> createGlRenderer(std::string& error);
+
+}  // namespace ch

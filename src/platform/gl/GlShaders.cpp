@@ -1,0 +1,238 @@
+#include "platform/gl/GlShaders.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ch::gl {
+
+// Objects: per-instance matrix, colour, uv transform and surface pattern.
+const char* ShaderSources::meshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iUv;
+layout(location = 10) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vBaseUv;
+out vec4 vColor;
+out vec4 vMark;
+flat out vec4 vParams;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    // Inverse transpose of rotation * scale, without inverting a matrix.
+    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
+    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vUv = aUv * iUv.zw + iUv.xy;
+    vBaseUv = aUv;
+    // Road pattern: the instance colour is the paint, the vertices carry the surface.
+    vColor = iParams.x > 0.5 ? aColor : aColor * iColor;
+    vMark = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* ShaderSources::meshFragment = R"(
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vBaseUv;
+in vec4 vColor;
+in vec4 vMark;
+flat in vec4 vParams;
+layout(location = 0) out vec4 fragColor;
+
+float band(float d, float halfWidth) {
+    float w = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(d));
+}
+
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    if (vParams.x > 0.5 && vBaseUv.x >= 0.0) {
+        float width = vParams.y;
+        float across = (vBaseUv.x - 0.5) * width;
+        float along = vBaseUv.y * width / 9.0;
+        float f = fract(along);
+        float fw = max(fwidth(along), 1e-4);
+        float dash = smoothstep(0.0, fw, f) * (1.0 - smoothstep(0.5 - fw, 0.5, f));
+        float centre = band(across, 0.1) * dash;
+        float edge = band(abs(across) - (width * 0.5 - 0.5), 0.09);
+        base.rgb = mix(base.rgb, vMark.rgb, max(centre, edge) * vMark.a);
+    }
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSunDir), 0.0);
+    // Light from the sky above, a darker bounce from the ground below.
+    vec3 ambient = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = base.rgb * (ambient + uSunColor * sun);
+    float dist = length(vWorld - uCamPos);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+}
+)";
+
+// One triangle over the whole screen.
+const char* ShaderSources::skyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* ShaderSources::skyFragment = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+
+float hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float e = dir.y;
+    vec3 col = e > 0.0 ? mix(uHorizon, uSkyTop, pow(clamp(e, 0.0, 1.0), 0.5))
+                       : mix(uHorizon, uFogColor, clamp(-e * 8.0, 0.0, 1.0));
+    // Soft fair-weather clouds on a plane high above.
+    if (e > 0.02) {
+        vec2 p = dir.xz / e * 1.6;
+        float c = noise(p) * 0.55 + noise(p * 2.1 + 3.7) * 0.3 + noise(p * 4.3 + 9.1) * 0.15;
+        c = smoothstep(0.56, 0.8, c) * smoothstep(0.02, 0.25, e);
+        col = mix(col, mix(uHorizon, vec3(1.0), 0.75), c * 0.8);
+    }
+    float s = max(dot(dir, -uSunDir), 0.0);
+    col += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 10.0) * 0.15);
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+// UI quads in window pixels, rounded by a distance to the rect's corners.
+const char* ShaderSources::uiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aRect;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec3 vRect;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vRect = aRect;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* ShaderSources::uiFragment = R"(
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec3 vRect;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    float r = min(vRect.z, min(vRect.x, vRect.y));
+    if (r > 0.0) {
+        vec2 q = abs(vLocal) - (vRect.xy - vec2(r));
+        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+std::string shaderHeader(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+namespace {
+GLuint compile(GLenum kind, const std::string& source, const char* label, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(size_t(std::max(len, 1)));
+        glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+        error = std::string(label) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                " shader does not compile: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const char* label, std::string& error) {
+    const std::string header = shaderHeader(gles);
+    GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, label, error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, label, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(size_t(std::max(len, 1)));
+        glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
+        error = std::string(label) + " shader program does not link: " + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace ch::gl

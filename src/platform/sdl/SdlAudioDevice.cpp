@@ -1,0 +1,58 @@
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/audio/Mixer.h"
+
+namespace ch {
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer) {
+    std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(mixer));
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            d->description_ = std::string("no sound: ") + SDL_GetError();
+            std::fprintf(stderr, "crudehaul: %s; playing on without sound\n", d->description_.c_str());
+            return d;
+        }
+        d->ownsSubsystem_ = true;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = mixer.sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = 1024;  // ~23 ms: small enough for UI clicks, large enough for slow phones
+    want.callback = &SdlAudioDevice::callback;
+    want.userdata = d.get();
+    // No allowed changes: SDL converts to whatever the hardware takes.
+    d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (d->device_ == 0) {
+        d->description_ = std::string("no sound: ") + SDL_GetError();
+        std::fprintf(stderr, "crudehaul: %s; playing on without sound\n", d->description_.c_str());
+        if (d->ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        d->ownsSubsystem_ = false;
+        return d;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    d->description_ = driver ? driver : "unknown";
+    mixer.setOutputAttached(true);
+    SDL_PauseAudioDevice(d->device_, 0);
+    return d;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);  // waits for a running callback
+        mixer_.setOutputAttached(false);
+    }
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::callback(void* self, unsigned char* stream, int bytes) {
+    auto* d = static_cast<SdlAudioDevice*>(self);
+    const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::kChannels);
+    d->mixer_.mix(reinterpret_cast<float*>(stream), frames);
+}
+
+}  // namespace ch

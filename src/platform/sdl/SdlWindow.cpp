@@ -1,0 +1,280 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gl/GlApi.h"
+
+namespace ch {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+constexpr float kStickDeadZone = 0.12f;
+constexpr float kKeyTilt = 0.6f;  // sin of the tilt Q and E stand for (about 37 degrees)
+
+std::string keyName(SDL_Keycode sym) {
+    std::string n = SDL_GetKeyName(sym);
+    for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+}
+
+void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// Gravity of a device tilted sideways by `x` (sine of the angle).
+vec3 sideTilt(float x) {
+    x = std::clamp(x, -0.95f, 0.95f);
+    return vec3(x, -std::sqrt(1.0f - x * x), 0.0f);
+}
+
+bool makeContext(SDL_Window*& window, void*& context, bool gles, const std::string& title) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The renderer draws into its own multisampled target and only blits here.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return false;
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<Window> createDesktopWindow(std::string& error) { return SdlWindow::create(error); }
+
+std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, const std::string& title) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        error = "no display: run with --headless, or set DISPLAY (for example under Xvfb)";
+        return nullptr;
+    }
+#endif
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        error = std::string("no display: run with --headless (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // SDL quietly picks its offscreen or dummy driver when nothing else opens.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(kSubsystems);
+        error = std::string("no display: run with --headless (SDL video driver: ") + (driver ? driver : "none") + ")";
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->gles_ = true;
+    if (!makeContext(w->window_, w->context_, true, title)) {
+        w->gles_ = false;
+        if (!makeContext(w->window_, w->context_, false, title)) {
+            error = std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window: ") + SDL_GetError();
+            SDL_QuitSubSystem(kSubsystems);
+            return nullptr;
+        }
+    }
+    if (!gl::load(&getProc, error)) {
+        error = "cannot use the GL context: " + error;
+        return nullptr;  // the destructor closes the window
+    }
+    // Late swaps tear rather than stall when the driver allows it.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) w->openController(i);
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            w->accel_ = SDL_SensorOpen(i);
+            if (w->accel_) break;
+        }
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (accel_) SDL_SensorClose(accel_);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+glm::ivec2 SdlWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+vec2 SdlWindow::toDrawable(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::ivec2 d = size();
+    return vec2(x * float(d.x) / float(std::max(ww, 1)), y * float(d.y) / float(std::max(wh, 1)));
+}
+
+void SdlWindow::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);
+        return;
+    }
+    pads_[id] = pad;
+}
+
+void SdlWindow::readControllers(InputFrame& input) {
+    input.padSteer = input.padGas = input.padBrake = 0;
+    input.padHandbrake = false;
+    for (auto& [id, pad] : pads_) {
+        const float sx = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+        const float steer = std::abs(sx) < kStickDeadZone ? 0.0f
+                                                          : std::copysign((std::abs(sx) - kStickDeadZone) /
+                                                                              (1.0f - kStickDeadZone),
+                                                                          sx);
+        if (std::abs(steer) > std::abs(input.padSteer)) input.padSteer = std::clamp(steer, -1.0f, 1.0f);
+        const float gas = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f;
+        const float brake = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f;
+        input.padGas = std::max(input.padGas, std::clamp(gas, 0.0f, 1.0f));
+        input.padBrake = std::max(input.padBrake, std::clamp(brake, 0.0f, 1.0f));
+        input.padHandbrake = input.padHandbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
+                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
+                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    }
+}
+
+void SdlWindow::readTilt(InputFrame& input) {
+    // The desktop stand-ins win while used; otherwise the sensor; otherwise level.
+    const bool q = held_.count("q") != 0, e = held_.count("e") != 0;
+    if (q != e) {
+        input.tilt = sideTilt(q ? -kKeyTilt : kKeyTilt);
+        return;
+    }
+    if (rightDown_) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        input.tilt = sideTilt((mouseX_ / float(std::max(ww, 1))) * 2.0f - 1.0f);
+        return;
+    }
+    float a[3] = {0, 0, 0};
+    if (accel_ && SDL_SensorGetData(accel_, a, 3) == 0) {
+        // The sensor reads the push against gravity; gravity is the opposite.
+        const vec3 g = -vec3(a[0], a[1], a[2]) / SDL_STANDARD_GRAVITY;
+        if (glm::length(g) > 0.1f) {
+            input.tilt = g;
+            return;
+        }
+    }
+    input.tilt = vec3(0.0f, -1.0f, 0.0f);
+}
+
+void SdlWindow::poll(InputFrame& input) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            input.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input.closeRequested = true;
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
+            break;
+        case SDL_KEYDOWN: {
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
+                ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                input.backDown = true;
+            const std::string name = keyName(ev.key.keysym.sym);
+            if (name.empty()) break;
+            held_.insert(name);
+            input.keysDown.insert(name);
+            break;
+        }
+        case SDL_KEYUP: {
+            const std::string name = keyName(ev.key.keysym.sym);
+            if (!name.empty()) held_.erase(name);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // a finger already reported itself
+            const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            mouseX_ = float(ev.button.x);
+            if (ev.button.button == SDL_BUTTON_RIGHT) rightDown_ = down;
+            if (ev.button.button != SDL_BUTTON_LEFT || down == mouseDown_) break;
+            mouseDown_ = down;
+            input.pointers.push_back({0, toDrawable(float(ev.button.x), float(ev.button.y)),
+                                      down ? PointerEvent::Down : PointerEvent::Up});
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouseX_ = float(ev.motion.x);
+            if (mouseDown_)
+                input.pointers.push_back({0, toDrawable(float(ev.motion.x), float(ev.motion.y)), PointerEvent::Move});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const long long key = (static_cast<long long>(ev.tfinger.touchId) << 20) ^ ev.tfinger.fingerId;
+            auto it = fingers_.find(key);
+            if (ev.type == SDL_FINGERDOWN && it == fingers_.end()) {
+                // Smallest free id from 1 up: ids stay small and are reused.
+                int id = 1;
+                while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& kv) { return kv.second == id; }))
+                    ++id;
+                it = fingers_.emplace(key, id).first;
+            }
+            if (it == fingers_.end()) break;
+            const glm::ivec2 d = size();
+            const vec2 pos(ev.tfinger.x * float(d.x), ev.tfinger.y * float(d.y));
+            const PointerEvent::Kind kind = ev.type == SDL_FINGERDOWN   ? PointerEvent::Down
+                                            : ev.type == SDL_FINGERUP ? PointerEvent::Up
+                                                                      : PointerEvent::Move;
+            input.pointers.push_back({it->second, pos, kind});
+            if (ev.type == SDL_FINGERUP) fingers_.erase(it);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(ev.cdevice.which);
+            if (it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    input.keysHeld = held_;
+    readControllers(input);
+    readTilt(input);
+}
+
+}  // namespace ch

@@ -1,0 +1,62 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL ES 3.0 context (desktop GL 3.3
+// core when ES is not offered), resizable, high-DPI, F11 for fullscreen.
+//
+// Input: the left mouse button is touch 0; fingers are touches 1, 2, ...;
+// keys by lower-case SDL name ("w", "left", "space", "escape"); Escape and
+// the platform back key are the back key; game controllers come and go while
+// running (left stick x steers, right trigger gas, left trigger brake, south
+// button or a shoulder the handbrake). Tilt comes from the accelerometer if
+// the device has one; on desktop Q and E tilt the device left and right, and
+// holding the right mouse button tilts it by the pointer's x across the window.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Window.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+struct _SDL_Sensor;
+
+namespace ch {
+
+class SdlWindow : public Window {
+public:
+    ~SdlWindow() override;
+    // nullptr with a one-line reason when there is no display or no GL.
+    static std::unique_ptr<SdlWindow> create(std::string& error, const std::string& title = "Crude Haul");
+
+    void poll(InputFrame& input) override;
+    glm::ivec2 size() const override;
+    void present() override;
+    bool headless() const override { return false; }
+
+    bool gles() const { return gles_; }
+    void toggleFullscreen();
+
+private:
+    SdlWindow() = default;
+    vec2 toDrawable(float x, float y) const;
+    void openController(int deviceIndex);
+    void readControllers(InputFrame& input);
+    void readTilt(InputFrame& input);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = true;
+    bool mouseDown_ = false;
+    bool rightDown_ = false;
+    float mouseX_ = 0;
+    std::map<long long, int> fingers_;  // SDL finger id -> our pointer id
+    std::set<std::string> held_;
+    std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
+    _SDL_Sensor* accel_ = nullptr;
+};
+
+// The desktop window, or nullptr with "no display: run with --headless ..."
+// (or another one-line reason) in `error`.
+std::unique_ptr<Window> createDesktopWindow(std::string& error);
+
+}  // namespace ch

@@ -1,0 +1,47 @@
+#pragma once
+// Follows a truck from behind: `distance` back along its heading, `height`
+// above it, looking at a point `lookAtHeight` above it; smoothed, and never
+// below the ground. Two process-wide flags, kept across scene loads, replace
+// the designer's framing: Cam12 (28, 8.24, 3.7) and Cam3 (31.55, 12.4, 3),
+// Cam3 winning when both are set.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ch {
+
+class Terrain;
+
+class ChaseCamera : public Component {
+public:
+    static bool Cam12;
+    static bool Cam3;
+
+    Ref<Object> target;
+    float distance = 20.0f;
+    float height = 7.0f;
+    float lookAtHeight = 2.5f;
+    float followSpeed = 5.0f;  // 1/s: how fast the camera catches up
+    float turnSpeed = 3.0f;    // 1/s: how fast it swings round behind a turning truck
+    float groundClearance = 1.5f;
+
+    struct Framing {
+        float distance, height, lookAtHeight;
+    };
+    // The framing in force this frame.
+    Framing framing() const;
+    // Straight to where it is heading (after a jump, or on the first frame).
+    void snap();
+
+    void start() override;
+    void update() override;
+
+private:
+    vec3 desiredPosition(float yaw) const;
+    float ground(float x, float z);
+    Ref<Terrain> terrain_;
+    bool haveState_ = false;
+    float yaw_ = 0;
+    vec3 lastTarget_{0.0f};
+};
+
+}  // namespace ch

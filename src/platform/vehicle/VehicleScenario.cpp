@@ -1,0 +1,56 @@
+#include "platform/vehicle/VehicleScenario.h"
+
+#include <set>
+
+#include "platform/Scene.h"
+#include "platform/vehicle/Route.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace ch {
+
+namespace {
+std::set<std::string>& holds() {
+    static std::set<std::string> h;
+    return h;
+}
+const std::set<std::string> kControls{"gas", "brake", "handbrake", "left", "right"};
+}  // namespace
+
+bool VehicleScenario::held(const std::string& control) { return holds().count(control) > 0; }
+
+void VehicleScenario::releaseAll() { holds().clear(); }
+
+bool vehicleHold(const std::string& control, bool held, std::string& error) {
+    if (!kControls.count(control)) {
+        error = "unknown control '" + control + "' (expected gas, brake, handbrake, left or right)";
+        return false;
+    }
+    if (held) {
+        holds().insert(control);
+    } else {
+        holds().erase(control);
+    }
+    return true;
+}
+
+bool vehicleAutopilot(bool on, std::string& error) {
+    VehicleController* v = VehicleController::current();
+    if (!on) {
+        if (v) v->disengageAutopilot();
+        return true;
+    }
+    if (!v || !v->isActiveAndEnabled()) {
+        error = "no truck is being driven (its controller is off)";
+        return false;
+    }
+    // The level's route is the one switched on that passes nearest the truck.
+    const Route* route = Route::nearest(v->object().position());
+    if (!route) {
+        error = "no route is switched on in scene '" + v->object().scene()->name() + "'";
+        return false;
+    }
+    v->engageAutopilot(*route);
+    return true;
+}
+
+}  // namespace ch

@@ -1,0 +1,148 @@
+// The mixer on its own: one-shots end where their clip ends, loops wrap,
+// the listener volume scales everything, and space pans and fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "platform/audio/Mixer.h"
+
+namespace ch {
+namespace {
+
+constexpr int kRate = 1000;  // small numbers keep the arithmetic readable
+
+// 0.5, 0.5, ... : with linear interpolation every output frame is exact.
+std::shared_ptr<SampleBuffer> constant(size_t n, float v = 0.5f) { return SampleBuffer::of(std::vector<float>(n, v), kRate); }
+
+std::vector<float> pull(Mixer& m, int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    m.mix(out.data(), frames);
+    return out;
+}
+
+int lastSoundingFrame(const std::vector<float>& stereo) {
+    int last = -1;
+    for (size_t i = 0; i < stereo.size(); i += 2)
+        if (stereo[i] != 0.0f || stereo[i + 1] != 0.0f) last = static_cast<int>(i / 2);
+    return last;
+}
+
+TEST(Mixer, OneShotPlaysItsClipOnceAtItsPitchAndThenEnds) {
+    struct Case {
+        float pitch;
+        int framesHeard;
+    };
+    for (const Case c : {Case{1.0f, 100}, Case{2.0f, 50}, Case{0.5f, 200}}) {
+        Mixer m(kRate);
+        VoiceParams p;
+        p.buffer = constant(100);
+        p.pitch = c.pitch;
+        p.volume = 0.8f;
+        const auto id = m.play(p);
+        ASSERT_NE(id, 0u);
+        // Pulled in uneven chunks, as a device does.
+        std::vector<float> all;
+        for (int chunk : {37, 64, 64, 64, 64}) {
+            const auto out = pull(m, chunk);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        EXPECT_EQ(lastSoundingFrame(all), c.framesHeard - 1) << "pitch " << c.pitch;
+        EXPECT_FLOAT_EQ(all[0], 0.4f);
+        EXPECT_FLOAT_EQ(all[1], 0.4f);
+        EXPECT_FALSE(m.isPlaying(id));
+        EXPECT_EQ(m.voiceCount(), 0u);
+    }
+}
+
+TEST(Mixer, LoopWrapsWithoutASeamUntilStopped) {
+    Mixer m(kRate);
+    std::vector<float> ramp(40);
+    std::iota(ramp.begin(), ramp.end(), 0.0f);
+    for (float& v : ramp) v = v / 100.0f;
+    VoiceParams p;
+    p.buffer = SampleBuffer::of(ramp, kRate);
+    p.loop = true;
+    const auto id = m.play(p);
+    const auto out = pull(m, 130);
+    for (int i = 0; i < 130; ++i) EXPECT_FLOAT_EQ(out[2 * i], ramp[i % 40]) << "frame " << i;
+    EXPECT_TRUE(m.isPlaying(id));
+    m.stop(id);
+    EXPECT_FALSE(m.isPlaying(id));
+    // Fades out within a few milliseconds instead of cutting.
+    const auto tail = pull(m, 1000);
+    EXPECT_LT(lastSoundingFrame(tail), 300);
+    EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+TEST(Mixer, ListenerVolumeScalesEveryVoiceAndZeroSilences) {
+    for (float listener : {1.0f, 0.5f, 0.0f}) {
+        Mixer m(kRate);
+        VoiceParams music;
+        music.buffer = constant(64, 0.25f);
+        music.loop = true;
+        VoiceParams shot;
+        shot.buffer = constant(64, 0.25f);
+        shot.spatial = true;  // at the listener: full volume
+        m.play(music);
+        m.play(shot);
+        pull(m, 16);
+        m.setListenerVolume(listener);
+        pull(m, 16);  // the change ramps in over one pass
+        const auto out = pull(m, 16);
+        for (float v : out) EXPECT_NEAR(v, 0.5f * listener, 1e-6) << "listener volume " << listener;
+    }
+}
+
+TEST(Mixer, SpatialVoicesPanTowardsTheirSideAndFadeWithDistance) {
+    const vec3 ear(10, 0, 10);
+    const quat facingZ(1, 0, 0, 0);
+    const quat facingMinusZ = glm::angleAxis(glm::radians(180.0f), vec3(0, 1, 0));
+    VoiceParams p;
+    p.minDistance = 5;
+    p.maxDistance = 100;
+
+    p.position = ear + vec3(8, 0, 0);  // to the right when facing +Z
+    auto g = Mixer::spatialGains(p, ear, facingZ);
+    EXPECT_GT(g.right, 2 * g.left);
+    g = Mixer::spatialGains(p, ear, facingMinusZ);  // turned round: now on the left
+    EXPECT_GT(g.left, 2 * g.right);
+
+    p.position = ear + vec3(0, 0, 3);  // straight ahead, inside the full-volume radius
+    g = Mixer::spatialGains(p, ear, facingZ);
+    EXPECT_NEAR(g.left, g.right, 1e-5);
+    EXPECT_NEAR(g.left * g.left + g.right * g.right, 2.0f, 1e-4);
+
+    float previous = 10;
+    for (float d : {10.0f, 20.0f, 60.0f, 90.0f}) {
+        p.position = ear + vec3(0, 0, d);
+        g = Mixer::spatialGains(p, ear, facingZ);
+        EXPECT_LT(g.left, previous) << d;
+        previous = g.left;
+    }
+    p.position = ear + vec3(0, 0, 120);
+    g = Mixer::spatialGains(p, ear, facingZ);
+    EXPECT_EQ(g.left + g.right, 0.0f);
+}
+
+TEST(Mixer, WithoutADeviceAdvanceEndsOneShotsAndKeepsLoops) {
+    Mixer m(kRate);
+    VoiceParams shot;
+    shot.buffer = constant(100);
+    VoiceParams loop = shot;
+    loop.loop = true;
+    auto notReady = std::make_shared<SampleBuffer>();  // music still being made
+    VoiceParams music;
+    music.buffer = notReady;
+    const auto a = m.play(shot), b = m.play(loop), c = m.play(music);
+    m.advance(99);
+    EXPECT_TRUE(m.isPlaying(a));
+    m.advance(1);
+    EXPECT_FALSE(m.isPlaying(a));
+    m.advance(10000);
+    EXPECT_TRUE(m.isPlaying(b));
+    EXPECT_TRUE(m.isPlaying(c)) << "a voice waits at its start for its samples";
+}
+
+}  // namespace
+}  // namespace ch

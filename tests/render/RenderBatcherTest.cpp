@@ -1,0 +1,266 @@
+// What a frame draws: batching, change tracking, camera choice, and the
+// terrain and road geometry other systems read.
+#include <gtest/gtest.h>
+
+#include "platform/Scene.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "platform/mesh/Model.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderBatcher.h"
+#include "platform/render/Road.h"
+#include "platform/render/Terrain.h"
+
+using namespace ch;
+
+namespace {
+
+// A town of boxes, cylinders and spheres in three colours, and a camera.
+struct Town {
+    Scene scene{"Town"};
+    std::vector<Object*> roots;
+    std::vector<MeshRenderer*> renderers;
+    Camera* camera = nullptr;
+
+    explicit Town(int count) {
+        Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+        cam->setPosition({0, 20, -50});
+        camera = cam->add<Camera>();
+        const char* shapes[] = {"box", "cylinder", "sphere"};
+        Object* town = scene.addRoot(std::make_unique<Object>("Town"));
+        for (int i = 0; i < count; ++i) {
+            Object* o = town->createChild("b" + std::to_string(i));
+            o->setLocalPosition({float(i % 60) * 4.0f, 0, float(i / 60) * 4.0f});
+            auto* mr = o->add<MeshRenderer>();
+            mr->mesh = shapes[i % 3];
+            mr->size = vec3(1 + float(i % 5), 2 + float(i % 7), 1.5f);
+            mr->color = vec4(float(i % 4) / 4.0f, 0.5f, 0.5f, 1.0f);
+            renderers.push_back(mr);
+        }
+        for (auto& r : scene.roots()) roots.push_back(r.get());
+    }
+};
+
+int dirtyGroups(RenderBatcher& b) {
+    int n = 0;
+    for (RenderGroup& g : b.groups()) {
+        if (g.dirty()) ++n;
+        g.clearDirty();
+    }
+    return n;
+}
+
+TEST(RenderBatcher, ThousandsOfObjectsBecomeOneBatchPerShape) {
+    Town town(3000);
+    RenderBatcher b;
+    b.gather(town.roots, {1280, 720});
+    EXPECT_TRUE(b.rebuilt());
+    EXPECT_EQ(b.sceneDrawCalls(), 3);
+    long expected = 0;
+    for (const MeshRenderer* mr : town.renderers) {
+        const Primitive p = mr->mesh == "box" ? Primitive::Box : mr->mesh == "cylinder" ? Primitive::Cylinder : Primitive::Sphere;
+        expected += long(unitMesh(p).triangleCount());
+    }
+    EXPECT_EQ(b.sceneTriangles(), expected);
+    // Each instance carries its object's matrix times its size.
+    const RenderGroup* boxes = nullptr;
+    for (const RenderGroup& g : b.groups())
+        if (g.geometry == uint32_t(Primitive::Box) && !g.instances.empty()) boxes = &g;
+    ASSERT_NE(boxes, nullptr);
+    const InstanceData& first = boxes->instances[0];
+    EXPECT_EQ(vec3(first.m3), town.renderers[0]->object().position());
+    EXPECT_FLOAT_EQ(glm::length(vec3(first.m1)), town.renderers[0]->size.y);
+}
+
+TEST(RenderBatcher, AStillFrameRewritesNothingAndAMoveRewritesOnlyItsInstance) {
+    Town town(300);
+    RenderBatcher b;
+    b.gather(town.roots, {1280, 720});
+    dirtyGroups(b);
+
+    b.gather(town.roots, {1280, 720});
+    EXPECT_FALSE(b.rebuilt());
+    EXPECT_EQ(dirtyGroups(b), 0);
+
+    town.renderers[7]->object().translateWorld({0, 1, 0});
+    b.gather(town.roots, {1280, 720});
+    EXPECT_FALSE(b.rebuilt());
+    int dirty = 0;
+    for (RenderGroup& g : b.groups())
+        if (g.dirty()) {
+            ++dirty;
+            EXPECT_EQ(g.dirtyEnd - g.dirtyBegin, 1u);
+        }
+    EXPECT_EQ(dirty, 1);
+    dirtyGroups(b);
+
+    // A scrolling texture changes the instance, not the batches; only this renderer scrolls.
+    town.renderers[9]->setTextureOffset("_MainTex", {0.25f, 0});
+    b.gather(town.roots, {1280, 720});
+    EXPECT_FALSE(b.rebuilt());
+    int scrolled = 0;
+    for (const RenderGroup& g : b.groups())
+        for (const InstanceData& d : g.instances) scrolled += d.uv.x == 0.25f ? 1 : 0;
+    EXPECT_EQ(scrolled, 1);
+    EXPECT_EQ(dirtyGroups(b), 1);
+}
+
+TEST(RenderBatcher, SwitchingObjectsOffAndChangingShapesRebatches) {
+    Town town(30);
+    RenderBatcher b;
+    b.gather(town.roots, {1280, 720});
+    const long before = b.sceneTriangles();
+
+    town.renderers[0]->object().setActive(false);  // a box
+    b.gather(town.roots, {1280, 720});
+    EXPECT_TRUE(b.rebuilt());
+    EXPECT_EQ(b.sceneTriangles(), before - long(unitMesh(Primitive::Box).triangleCount()));
+
+    town.renderers[0]->object().setActive(true);
+    town.renderers[1]->setEnabled(false);  // a cylinder
+    town.renderers[2]->mesh = "box";       // a sphere becomes a box
+    b.gather(town.roots, {1280, 720});
+    EXPECT_EQ(b.sceneTriangles(), before - long(unitMesh(Primitive::Cylinder).triangleCount()) -
+                                      long(unitMesh(Primitive::Sphere).triangleCount()) +
+                                      long(unitMesh(Primitive::Box).triangleCount()));
+
+    town.renderers[3]->color.a = 0.5f;  // see-through: its own batch
+    b.gather(town.roots, {1280, 720});
+    EXPECT_EQ(b.sceneDrawCalls(), 4);
+}
+
+TEST(RenderBatcher, TheEnabledActiveCameraWithTheHighestDepthDraws) {
+    Town town(3);
+    Object* endCam = town.scene.addRoot(std::make_unique<Object>("EndCamera"));
+    endCam->setPosition({100, 5, 100});
+    auto* end = endCam->add<Camera>();
+    end->depth = 2;
+    std::vector<Object*> roots;
+    for (auto& r : town.scene.roots()) roots.push_back(r.get());
+    RenderBatcher b;
+
+    b.gather(roots, {1280, 720});
+    EXPECT_EQ(b.look().cameraPosition, vec3(100, 5, 100));
+    endCam->setActive(false);
+    b.gather(roots, {1280, 720});
+    EXPECT_EQ(b.look().cameraPosition, vec3(0, 20, -50));
+    town.camera->setEnabled(false);
+    b.gather(roots, {1280, 720});
+    EXPECT_FALSE(b.look().hasCamera);
+    EXPECT_EQ(b.sceneDrawCalls(), 0);
+}
+
+TEST(Camera, KeepsObjectsRightOnTheRightOfThePicture) {
+    Scene scene("s");
+    Object* o = scene.addRoot(std::make_unique<Object>("Cam"));
+    o->setPosition({0, 2, 0});
+    o->setLocalEulerAngles({0, 90, 0});  // looking along +x
+    auto* cam = o->add<Camera>();
+    const mat4 vp = cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix();
+    auto ndc = [&](vec3 p) {
+        const vec4 c = vp * vec4(p, 1.0f);
+        return vec3(c) / c.w;
+    };
+    const vec3 ahead = ndc(vec3(10, 2, 0));
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-4f);
+    EXPECT_GT(ahead.z, -1.0f);
+    EXPECT_LT(ahead.z, 1.0f);
+    // The camera's right (its object's right()) lands at positive x on screen.
+    EXPECT_GT(ndc(vec3(10, 2, 0) + o->right() * 2.0f).x, 0.1f);
+    EXPECT_GT(ndc(vec3(10, 4, 0)).y, 0.1f);
+}
+
+struct Valley {
+    Scene scene{"Valley"};
+    Object* ground = nullptr;
+    Object* roadObj = nullptr;
+    Terrain* terrain = nullptr;
+    Road* road = nullptr;
+
+    Valley() {
+        roadObj = scene.addRoot(std::make_unique<Object>("Road"));
+        road = roadObj->add<Road>();
+        road->points = {{-100, 3, -100}, {0, 5, 0}, {100, 3, 60}};
+        road->width = 8;
+        ground = scene.addRoot(std::make_unique<Object>("Ground"));
+        ground->setPosition({10, 2, 0});
+        terrain = ground->add<Terrain>();
+        terrain->size = {400, 400};
+        terrain->resolution = 80;
+        terrain->amplitude = 20;
+        terrain->roads = {Ref<Object>(roadObj)};
+        terrain->flatAreas = {vec3(-120, 120, 15)};
+    }
+};
+
+TEST(Terrain, LevelsTheGroundUnderItsRoadsAndFlatAreas) {
+    Valley v;
+    // Under the road's centre line the ground sits just below the road surface.
+    for (const vec3& p : v.road->worldCentreLine()) {
+        if (std::abs(p.x) > 150 || std::abs(p.z) > 150) continue;
+        EXPECT_NEAR(v.terrain->heightAt(p.x, p.z), p.y - 0.12f, 0.05f) << p.x << "," << p.z;
+    }
+    // A flat area is at the base height (terrain space), lifted by the object.
+    EXPECT_NEAR(v.terrain->heightAt(10 - 120, 120), 2 + v.terrain->baseHeight, 1e-3f);
+    // Away from both, hills.
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 50; ++i) {
+        const float h = v.terrain->heightAt(-150 + float(i) * 2.0f, -40 + float(i) * 3.0f);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+    EXPECT_GT(hi - lo, 2.0f);
+}
+
+TEST(Terrain, WorldHeightMatchesTheWorldMeshAndFollowsChanges) {
+    Valley v;
+    const MeshData world = v.terrain->worldMesh();
+    ASSERT_EQ(world.triangleCount(), size_t(80 * 80 * 2));
+    for (size_t i = 0; i < world.indices.size(); i += 997 * 3) {
+        const vec3 a = world.positions[world.indices[i]], b = world.positions[world.indices[i + 1]],
+                   c = world.positions[world.indices[i + 2]];
+        const vec3 centre = (a + b + c) / 3.0f;
+        EXPECT_NEAR(v.terrain->heightAt(centre.x, centre.z), centre.y, 1e-3f);
+    }
+    const uint64_t rev = v.terrain->revision();
+    EXPECT_EQ(v.terrain->revision(), rev);
+    v.road->points[1].y = 9;  // the road moves; the ground follows
+    EXPECT_NE(v.terrain->revision(), rev);
+    EXPECT_NEAR(v.terrain->heightAt(0, 0), 9 - 0.12f, 0.05f);
+}
+
+TEST(Road, WorldMeshFollowsItsObject) {
+    Valley v;
+    v.roadObj->setPosition({0, 10, 0});
+    const MeshData m = v.road->worldMesh();
+    ASSERT_FALSE(m.empty());
+    vec3 lo, hi;
+    m.bounds(lo, hi);
+    EXPECT_NEAR(hi.y, 15.0f, 0.3f);  // highest road point 5, lifted by 10
+    EXPECT_LT(lo.x, -100.0f);
+}
+
+TEST(HeadlessRenderer, CountsTheSameBatchesAndTheUi) {
+    Valley v;
+    Object* cam = v.scene.addRoot(std::make_unique<Object>("Cam"));
+    cam->add<Camera>();
+    std::vector<Object*> roots;
+    for (auto& r : v.scene.roots()) roots.push_back(r.get());
+    UIDrawList ui;
+    ui.quads.resize(3);
+    ui.quads[2].texture = 5;
+    HeadlessRenderer r;
+    RenderInput in;
+    in.roots = &roots;
+    in.ui = &ui;
+    r.render(in);
+    // Sky, terrain, road, and two UI batches (plain, then textured).
+    EXPECT_EQ(r.stats().drawCalls, 5);
+    EXPECT_EQ(r.stats().triangles,
+              1 + long(v.terrain->mesh().triangleCount()) + long(v.road->mesh().triangleCount()) + 6);
+    std::string error;
+    EXPECT_FALSE(r.screenshot("x.png", error));
+    EXPECT_NE(error.find("headless"), std::string::npos);
+}
+
+}  // namespace

@@ -1,20 +1,31 @@
 #include "app/Backends.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace ch {
 
 bool createBackends(bool headless, Backends& out, std::string& error) {
-    if (!headless) {
-        error = "the desktop window is not built yet; run with --headless";
-        return false;
+    if (headless) {
+        out.window = std::make_unique<HeadlessWindow>();
+        out.renderer = std::make_unique<HeadlessRenderer>();
+    } else {
+        out.window = createDesktopWindow(error);
+        if (!out.window) return false;
+        // The renderer draws into the context the window made.
+        out.renderer = createGlRenderer(error);
+        if (!out.renderer) return false;
     }
-    out.window = std::make_unique<HeadlessWindow>();
-    out.renderer = std::make_unique<HeadlessRenderer>();
+    out.physics = createBulletWorld();
     return true;
 }
 
-void startAudio(Backends&, bool) {}
+void startAudio(Backends& b, bool headless) {
+    if (!headless) b.audio = SdlAudioDevice::open(Audio::mixer());
+}
 
 }  // namespace ch

@@ -6,6 +6,7 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
+#include "platform/sdl/SdlAudioDevice.h"
 
 namespace ch {
 
@@ -13,6 +14,7 @@ struct Backends {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<SdlAudioDevice> audio;  // none in headless runs
 };
 
 // False with a one-line message when the desktop window cannot be opened.

@@ -1,5 +1,6 @@
 #include "garage/CharacterGarageCode.h"
 
+#include "platform/AdService.h"
 #include "platform/Registry.h"
 #include "platform/SceneManager.h"
 #include "platform/anim/Animation.h"
@@ -56,9 +57,12 @@ void CharacterGarageCode::start() {
     clips(Car1).play("TruckCome");
 }
 
+// The banner calls after the load still count: the service outlives the scene.
 void CharacterGarageCode::Back() {
     playOneShot(Click);
     SceneManager::load("MainMenu");
+    AdService::current().showBanner(BannerSlot::TopRight);
+    AdService::current().showBanner(BannerSlot::TopLeft);
 }
 
 void CharacterGarageCode::CashButton() { playOneShot(Click); }

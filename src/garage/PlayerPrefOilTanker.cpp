@@ -1,5 +1,6 @@
 #include "garage/PlayerPrefOilTanker.h"
 
+#include "platform/AdService.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/SceneManager.h"
@@ -53,12 +54,15 @@ void PlayerPrefOilTanker::PurchaseCar3() {
 // Each failed press schedules its own; the first to come due hides the notice.
 void PlayerPrefOilTanker::CashDisable() { NotEnoughCredit->setActive(false); }
 
+// The banner calls after the load still count: the service outlives the scene.
 void PlayerPrefOilTanker::Select1() {
     playOneShot(Click);
     Prefs::setInt("1CH", 1);
     Prefs::setInt("2CH", 0);
     Prefs::setInt("3CH", 0);
     SceneManager::load("SelectMode");
+    AdService::current().showBanner(BannerSlot::TopRight);
+    AdService::current().showBanner(BannerSlot::TopLeft);
 }
 
 void PlayerPrefOilTanker::Select2() {
@@ -67,6 +71,8 @@ void PlayerPrefOilTanker::Select2() {
     Prefs::setInt("2CH", 1);
     Prefs::setInt("3CH", 0);
     SceneManager::load("SelectMode");
+    AdService::current().showBanner(BannerSlot::TopRight);
+    AdService::current().showBanner(BannerSlot::TopLeft);
 }
 
 void PlayerPrefOilTanker::Select3() {
@@ -75,6 +81,8 @@ void PlayerPrefOilTanker::Select3() {
     Prefs::setInt("2CH", 0);
     Prefs::setInt("3CH", 1);
     SceneManager::load("SelectMode");
+    AdService::current().showBanner(BannerSlot::TopRight);
+    AdService::current().showBanner(BannerSlot::TopLeft);
 }
 
 }  // namespace ch

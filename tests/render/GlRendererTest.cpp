@@ -80,8 +80,8 @@ TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     in.size = size;
     renderer->render(in);
     window->present();
-    // Sky, ground, box, one UI batch.
-    EXPECT_EQ(renderer->stats().drawCalls, 4);
+    // Ground and box into the shadow map, sky, ground, box, one UI batch.
+    EXPECT_EQ(renderer->stats().drawCalls, 6);
 
     const Picture p = shoot(*renderer, "gl_boxes.png");
     ASSERT_EQ(p.w, size.x);

@@ -254,10 +254,11 @@ TEST(HeadlessRenderer, CountsTheSameBatchesAndTheUi) {
     in.roots = &roots;
     in.ui = &ui;
     r.render(in);
-    // Sky, terrain, road, and two UI batches (plain, then textured).
-    EXPECT_EQ(r.stats().drawCalls, 5);
-    EXPECT_EQ(r.stats().triangles,
-              1 + long(v.terrain->mesh().triangleCount()) + long(v.road->mesh().triangleCount()) + 6);
+    // Terrain and road into the shadow map, sky, terrain, road, and two UI
+    // batches (plain, then textured).
+    EXPECT_EQ(r.stats().drawCalls, 7);
+    const long ground = long(v.terrain->mesh().triangleCount()) + long(v.road->mesh().triangleCount());
+    EXPECT_EQ(r.stats().triangles, ground + 1 + ground + 6);
     std::string error;
     EXPECT_FALSE(r.screenshot("x.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos);

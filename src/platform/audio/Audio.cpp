@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/render/Camera.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace ch::Audio {
@@ -19,6 +20,8 @@ struct State {
     std::set<std::string, std::less<>> reportedUnknown;
     const Engine* pumpedEngine = nullptr;
     double pumpedUntil = 0;
+    long listenerFrame = -2;  // frame of the last setListener
+    long followedFrame = -1;
 };
 
 State& state() {
@@ -58,6 +61,33 @@ void start(const AudioClip& clip, const vec3& position, float volume, bool spati
     mixer().play(p);
 }
 
+// The camera that draws the frame, by the renderer's rule: enabled, on an
+// object active in the hierarchy, highest depth, first in scene order on a tie.
+const Camera* drawingCamera(Engine& e) {
+    const Camera* best = nullptr;
+    std::vector<const Object*> stack;
+    const std::vector<Object*> roots = e.allRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        const Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (const Camera* c = o->get<Camera>(); c && c->enabled() && (!best || c->depth > best->depth)) best = c;
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+    return best;
+}
+
+// The renderer reports its camera with setListener each frame it draws; on a
+// frame it did not, the listener is found here so spatial sounds stay right.
+void followCamera(Engine& e) {
+    State& s = state();
+    if (s.followedFrame == e.frameCount) return;
+    s.followedFrame = e.frameCount;
+    if (s.listenerFrame >= e.frameCount - 1) return;
+    if (const Camera* c = drawingCamera(e)) mixer().setListener(c->object().position(), c->object().rotation());
+}
+
 }  // namespace
 
 Mixer& mixer() {
@@ -83,13 +113,18 @@ void setListenerVolume(float v) {
     mixer().setListenerVolume(v);
 }
 
-void setListener(const vec3& position, const quat& rotation) { mixer().setListener(position, rotation); }
+void setListener(const vec3& position, const quat& rotation) {
+    const Engine* e = Engine::currentOrNull();
+    state().listenerFrame = e ? e->frameCount : 0;
+    mixer().setListener(position, rotation);
+}
 
 void pump() {
     Mixer& m = mixer();
     m.setListenerVolume(listenerVolume());
-    const Engine* e = Engine::currentOrNull();
+    Engine* e = Engine::currentOrNull();
     State& s = state();
+    if (e && m.outputAttached()) followCamera(*e);
     if (!e || m.outputAttached()) {
         s.pumpedEngine = nullptr;
         return;

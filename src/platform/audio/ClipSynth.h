@@ -24,7 +24,7 @@ std::vector<float> lock(const Context& ctx);
 std::vector<float> menuMusic(const Context& ctx);
 std::vector<float> levelMusic(const Context& ctx);
 
-// The engine clip's firing rate at pitch 1; the vehicle kit scales pitch from it.
-constexpr double kEngineIdleFiringHz = 30.0;
+// The engine clip's firing rate at pitch 1: pitch 0.6 is a 30 Hz idle, 1.5 high revs.
+constexpr double kEngineFiringHz = 50.0;
 
 }  // namespace ch::synth

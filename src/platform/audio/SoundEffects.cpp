@@ -57,11 +57,14 @@ std::vector<float> click(const Context& ctx) {
 }
 
 std::vector<float> engine(const Context& ctx) {
-    // A six-cylinder diesel at idle: a firing pulse every period, each one a
-    // damped thump of the block with a short combustion knock on top. The
-    // loop is a whole number of six-stroke cycles, so it repeats seamlessly.
+    // A six-cylinder diesel: a firing pulse every period, each one a damped
+    // thump of the block with a short combustion knock on top. It is voiced so
+    // that the vehicle kit's idle pitch (0.6) lands on a real idle of about
+    // 30 firings a second. The loop is a whole number of six-stroke cycles, so
+    // it repeats seamlessly.
     const int rate = ctx.rate;
-    const double f0 = kEngineIdleFiringHz;
+    const double f0 = kEngineFiringHz;
+    const double k = f0 / 30.0;  // everything below is written for 30 Hz and scaled
     const size_t period = samplesFor(1.0 / f0, rate);
     const size_t loop = period * 60;
     const size_t fade = period * 6;
@@ -70,17 +73,17 @@ std::vector<float> engine(const Context& ctx) {
     static constexpr float kCylinder[6] = {1.0f, 0.86f, 0.95f, 0.8f, 1.05f, 0.9f};
     Noise noise(1234);
     Svf knockBand;
-    knockBand.set(1700, 2.0, rate);
+    knockBand.set(1700 * k, 2.0, rate);
     const size_t pulseLen = period * 2;
     std::vector<float> pulse(pulseLen), knockEnv(pulseLen);
     for (size_t i = 0; i < pulseLen; ++i) {
-        const float t = static_cast<float>(i) / rate;
+        const float t = static_cast<float>(i * k) / rate;  // time as heard at idle
         pulse[i] = std::exp(-t / 0.011f) * sinCycles(78.0 * t) + 0.45f * std::exp(-t / 0.02f) * sinCycles(156.0 * t + 0.11);
         knockEnv[i] = 0.35f * std::exp(-t / 0.0025f);
     }
-    for (size_t k = 0; k * period < x.size(); ++k) {
-        const float amp = kCylinder[k % 6] * (0.92f + 0.08f * noise.unit());
-        const size_t start = k * period;
+    for (size_t n = 0; n * period < x.size(); ++n) {
+        const float amp = kCylinder[n % 6] * (0.92f + 0.08f * noise.unit());
+        const size_t start = n * period;
         for (size_t i = 0; i < pulseLen && start + i < x.size(); ++i) {
             const float knock = i < pulseLen / 4 ? knockEnv[i] * knockBand.band(noise.next()) : 0.0f;
             x[start + i] += amp * (pulse[i] + knock);
@@ -88,10 +91,10 @@ std::vector<float> engine(const Context& ctx) {
     }
     // Exhaust resonance and a steady mechanical rumble, then take the edge off.
     Svf exhaust, tone;
-    exhaust.set(190, 1.6, rate);
-    tone.set(1300, 0.7, rate);
+    exhaust.set(190 * k, 1.6, rate);
+    tone.set(1300 * k, 0.7, rate);
     OnePole rumble;
-    rumble.set(90, rate);
+    rumble.set(90 * k, rate);
     Osc hum;
     hum.setFreq(f0 * 0.5, rate);  // the crank turns at half the firing rate
     for (size_t i = 0; i < x.size(); ++i) {

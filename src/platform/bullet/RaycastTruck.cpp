@@ -98,8 +98,7 @@ struct RaycastTruck::Impl : btActionInterface {
             tuning.rollingResistance * mass * kGravity / float(std::max<size_t>(specs.size(), 1));
 
         for (int i = 0; i < int(specs.size()); ++i) {
-            // Bullet turns a positive steering value to the left.
-            vehicle->setSteeringValue(-steer[size_t(i)], i);
+            vehicle->setSteeringValue(steer[size_t(i)], i);
             float force = drive[size_t(i)];
             if (force != 0.0f) {
                 // Rolling resistance eats into the drive.

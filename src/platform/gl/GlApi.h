@@ -80,7 +80,11 @@
     X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                       \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                 \
-    X(PFNGLREADPIXELSPROC, glReadPixels)
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                 \
+    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                           \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)             \
+    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                               \
+    X(PFNGLCOLORMASKPROC, glColorMask)
 
 namespace ch::gl {
 

@@ -56,15 +56,42 @@ struct UiBatch {
 
 GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
+// Sun shadows cover a square this many metres across, ahead of the camera.
+constexpr int kShadowSize = 2048;
+constexpr float kShadowHalfExtent = 80.0f;
+
+mat4 sunViewProjection(const FrameLook& look) {
+    const vec3 dir = glm::normalize(look.sunDirection);
+    vec3 ahead(look.cameraForward.x, 0.0f, look.cameraForward.z);
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : vec3(0.0f);
+    const vec3 focus = look.cameraPosition + ahead * (kShadowHalfExtent * 0.6f);
+    const vec3 up = std::abs(dir.y) > 0.98f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    const mat4 view = glm::lookAt(focus - dir * 400.0f, focus, up);
+    mat4 proj = glm::ortho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 800.0f);
+    // Whole-texel steps, so shadow edges do not crawl while the camera moves.
+    const vec4 origin = proj * view * vec4(0, 0, 0, 1);
+    const float half = float(kShadowSize) * 0.5f;
+    const vec2 texels = vec2(origin) * half;
+    const vec2 shift = (glm::round(texels) - texels) / half;
+    proj[3][0] += shift.x;
+    proj[3][1] += shift.y;
+    return proj * view;
+}
+
 void setVec3(GLint loc, const vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0, depthProgram = 0;
     struct {
-        GLint viewProj, tex, camPos, sunDir, sunColor, ambient, fogColor, fog;
+        GLint viewProj, tex, camPos, sunDir, sunColor, ambient, fogColor, fog, lightViewProj, shadowMap, shadowStrength;
     } mesh{};
+    GLint depthLightViewProj = -1;
+    // The sun's depth map; shadows are off if the driver cannot make one.
+    GLuint shadowFbo = 0, shadowTex = 0, samplerShadow = 0;
+    bool shadows = false;
+    mat4 lightViewProj{1.0f};
     struct {
         GLint invViewProj, camPos, skyTop, horizon, fogColor, sunDir, sunColor;
     } sky{};
@@ -119,11 +146,38 @@ bool GlRenderer::init(std::string& error) {
     if (!d.uiProgram) return false;
     d.mesh = {uniform(d.meshProgram, "uViewProj"), uniform(d.meshProgram, "uTex"),     uniform(d.meshProgram, "uCamPos"),
               uniform(d.meshProgram, "uSunDir"),   uniform(d.meshProgram, "uSunColor"), uniform(d.meshProgram, "uAmbient"),
-              uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog")};
+              uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog"),
+              uniform(d.meshProgram, "uLightViewProj"), uniform(d.meshProgram, "uShadowMap"),
+              uniform(d.meshProgram, "uShadowStrength")};
     d.sky = {uniform(d.skyProgram, "uInvViewProj"), uniform(d.skyProgram, "uCamPos"),  uniform(d.skyProgram, "uSkyTop"),
              uniform(d.skyProgram, "uHorizon"),     uniform(d.skyProgram, "uFogColor"), uniform(d.skyProgram, "uSunDir"),
              uniform(d.skyProgram, "uSunColor")};
     d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex")};
+    d.depthProgram = buildProgram(gles_, ShaderSources::depthVertex, ShaderSources::depthFragment, "shadow", error);
+    if (!d.depthProgram) return false;
+    d.depthLightViewProj = uniform(d.depthProgram, "uLightViewProj");
+
+    glGenTextures(1, &d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &d.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    d.shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenSamplers(1, &d.samplerShadow);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(d.samplerShadow, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
     glGenVertexArrays(1, &d.skyVao);
     glGenSamplers(1, &d.samplerRepeat);
@@ -207,6 +261,41 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(d.meshProgram);
     glDeleteProgram(d.skyProgram);
     glDeleteProgram(d.uiProgram);
+    glDeleteProgram(d.depthProgram);
+    glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteTextures(1, &d.shadowTex);
+    glDeleteSamplers(1, &d.samplerShadow);
+}
+
+void GlRenderer::drawShadows() {
+    Impl& d = *impl_;
+    d.lightViewProj = sunViewProjection(batcher_.look());
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // terrain and planes are one-sided but still cast
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(d.depthProgram);
+    glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, &d.lightViewProj[0][0]);
+    const auto& groups = batcher_.groups();
+    const auto& geoms = batcher_.geometries();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const RenderGroup& g = groups[i];
+        if (g.instances.empty() || g.transparent) continue;
+        const GpuGeometry& geom = d.geometries[g.geometry];
+        if (!geom.indexCount) continue;
+        glBindVertexArray(d.groups[i].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
+        ++d.drawCalls;
+        d.triangles += geoms[g.geometry].triangles * long(g.instances.size());
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::ensureTargets(glm::ivec2 size) {
@@ -384,6 +473,12 @@ void GlRenderer::drawScene() {
     setVec3(d.mesh.ambient, look.ambient);
     setVec3(d.mesh.fogColor, look.fogColor);
     glUniform2f(d.mesh.fog, look.fogStart, look.fogEnd);
+    glUniformMatrix4fv(d.mesh.lightViewProj, 1, GL_FALSE, &d.lightViewProj[0][0]);
+    glUniform1i(d.mesh.shadowMap, 1);
+    glUniform1f(d.mesh.shadowStrength, d.shadows ? 0.72f : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glBindSampler(1, d.samplerShadow);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, d.samplerRepeat);
 
@@ -505,6 +600,7 @@ void GlRenderer::render(const RenderInput& in) {
     syncScene();
 
     const FrameLook& look = batcher_.look();
+    if (look.hasCamera && d.shadows) drawShadows();
     glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);

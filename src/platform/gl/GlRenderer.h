@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3.0 / GL 3.3 renderer: gradient sky with clouds, the scene's
-// batches as instanced draws lit by the sun and ambient with distance fog,
+// batches as instanced draws lit by the sun (with a shadow map following the
+// camera) and ambient light, with distance fog,
 // then the UI canvas and the overlays as rounded, textured quads. The frame is
 // drawn multisampled into an offscreen target that screenshot() reads.
 // Needs a current context whose entry points gl::load() has loaded.
@@ -32,6 +33,7 @@ private:
     bool init(std::string& error);
     void ensureTargets(glm::ivec2 size);
     void syncScene();
+    void drawShadows();
     void drawScene();
     void drawUi(const RenderInput& in);
     unsigned textureFor(uint32_t handle);

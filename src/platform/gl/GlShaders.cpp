@@ -19,8 +19,10 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vShadow;
 out vec2 vUv;
 out vec2 vBaseUv;
 out vec4 vColor;
@@ -33,6 +35,8 @@ void main() {
     // Inverse transpose of rotation * scale, without inverting a matrix.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    // Looked up a little off the surface, so faces do not shadow themselves.
+    vShadow = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.08, 1.0);
     vUv = aUv * iUv.zw + iUv.xy;
     vBaseUv = aUv;
     // Road pattern: the instance colour is the paint, the vertices carry the surface.
@@ -45,6 +49,8 @@ void main() {
 
 const char* ShaderSources::meshFragment = R"(
 uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -53,12 +59,29 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vShadow;
 in vec2 vUv;
 in vec2 vBaseUv;
 in vec4 vColor;
 in vec4 vMark;
 flat in vec4 vParams;
 layout(location = 0) out vec4 fragColor;
+
+// Sunlight reaching this point: 1 lit, 0 in shadow; fades out at the map's edge.
+float sunlight() {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
+    if (edge >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z));
+    lit *= 0.25;
+    return mix(1.0, lit, uShadowStrength * (1.0 - smoothstep(0.8, 1.0, edge)));
+}
 
 float band(float d, float halfWidth) {
     float w = max(fwidth(d), 1e-4);
@@ -79,13 +102,33 @@ void main() {
         base.rgb = mix(base.rgb, vMark.rgb, max(centre, edge) * vMark.a);
     }
     vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSunDir), 0.0);
+    float sun = max(dot(n, -uSunDir), 0.0) * sunlight();
     // Light from the sky above, a darker bounce from the ground below.
     vec3 ambient = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (ambient + uSunColor * sun);
     float dist = length(vWorld - uCamPos);
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+}
+)";
+
+// The sun's depth for shadows: positions only.
+const char* ShaderSources::depthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* ShaderSources::depthFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
 }
 )";
 

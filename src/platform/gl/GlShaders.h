@@ -10,6 +10,8 @@ namespace ch::gl {
 struct ShaderSources {
     static const char* meshVertex;
     static const char* meshFragment;
+    static const char* depthVertex;
+    static const char* depthFragment;
     static const char* skyVertex;
     static const char* skyFragment;
     static const char* uiVertex;

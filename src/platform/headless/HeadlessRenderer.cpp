@@ -8,9 +8,10 @@ void HeadlessRenderer::render(const RenderInput& in) {
     // Everything the GL backend would have uploaded is taken.
     for (RenderGroup& g : batcher_.groups()) g.clearDirty();
     stats_ = RenderStats{};
-    // The sky is one more call whenever a camera draws.
-    stats_.drawCalls = batcher_.sceneDrawCalls() + (batcher_.look().hasCamera ? 1 : 0);
-    stats_.triangles = batcher_.sceneTriangles() + (batcher_.look().hasCamera ? 1 : 0);
+    // With a camera: the shadow pass, the sky, then the scene.
+    const bool camera = batcher_.look().hasCamera;
+    stats_.drawCalls = batcher_.shadowDrawCalls() + (camera ? 1 : 0) + batcher_.sceneDrawCalls();
+    stats_.triangles = batcher_.shadowTriangles() + (camera ? 1 : 0) + batcher_.sceneTriangles();
     for (const UIDrawList* list : {in.ui, in.overlays}) {
         if (!list) continue;
         stats_.drawCalls += uiBatchCount(*list);

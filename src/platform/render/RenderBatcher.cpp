@@ -41,6 +41,17 @@ void signature(const Component& c, bool isMesh, bool isRoad, vec4& color, vec2& 
     }
 }
 
+// Field names are a few letters: an inline loop beats a call to memcmp per field.
+bool sameText(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 void reportOnce(const std::string& message) {
     static std::set<std::string> said;
     if (said.insert(message).second) std::fprintf(stderr, "%s\n", message.c_str());
@@ -152,8 +163,8 @@ bool RenderBatcher::update(const std::vector<Object*>& roots, bool rebuild) {
 
 bool RenderBatcher::sameShape(const Item& it, const Component& c) const {
     const auto& mr = static_cast<const MeshRenderer&>(c);
-    return it.mesh == mr.mesh && it.size == mr.size && it.texture == mr.texture &&
-           (mr.mesh != "model" || it.model == mr.model) && it.transparent == (mr.color.a < 1.0f);
+    return it.size == mr.size && it.transparent == (mr.color.a < 1.0f) && sameText(it.mesh, mr.mesh) &&
+           sameText(it.texture, mr.texture) && sameText(it.model, mr.model);
 }
 
 uint32_t RenderBatcher::groupFor(uint32_t geometry, uint32_t texture, bool transparent) {
@@ -295,6 +306,7 @@ void RenderBatcher::finishLook(glm::ivec2 size) {
         l.projection = cam->projectionMatrix(size.y > 0 ? float(size.x) / float(size.y) : 1.0f);
         l.viewProjection = l.projection * l.view;
         l.cameraPosition = cam->object().position();
+        l.cameraForward = cam->object().forward();
     }
     if (light_) {
         const auto* light = static_cast<const Light*>(light_);
@@ -316,13 +328,18 @@ void RenderBatcher::finishLook(glm::ivec2 size) {
 }
 
 void RenderBatcher::countStats() {
-    drawCalls_ = 0;
-    triangles_ = 0;
+    drawCalls_ = shadowDrawCalls_ = 0;
+    triangles_ = shadowTriangles_ = 0;
     if (!look_.hasCamera) return;
     for (const RenderGroup& g : groups_) {
         if (g.instances.empty()) continue;
+        const long tris = geometries_[g.geometry].triangles * long(g.instances.size());
         ++drawCalls_;
-        triangles_ += geometries_[g.geometry].triangles * long(g.instances.size());
+        triangles_ += tris;
+        if (!g.transparent) {
+            ++shadowDrawCalls_;
+            shadowTriangles_ += tris;
+        }
     }
 }
 

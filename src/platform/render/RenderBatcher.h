@@ -67,6 +67,7 @@ struct FrameLook {
     bool hasCamera = false;
     mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
     vec3 cameraPosition{0.0f};
+    vec3 cameraForward{0.0f, 0.0f, 1.0f};
     vec3 sunDirection{-0.35f, -0.8f, 0.48f};  // where the light travels
     vec3 sunColor{1.0f, 0.96f, 0.88f};
     vec3 ambient{0.46f, 0.5f, 0.58f};
@@ -86,6 +87,9 @@ public:
     // Groups with instances: one draw call each.
     int sceneDrawCalls() const { return drawCalls_; }
     long sceneTriangles() const { return triangles_; }
+    // The sun's shadow pass draws the opaque groups once more.
+    int shadowDrawCalls() const { return shadowDrawCalls_; }
+    long shadowTriangles() const { return shadowTriangles_; }
     // True when the last gather had to rebuild the groups (tests, profiling).
     bool rebuilt() const { return rebuilt_; }
 
@@ -142,8 +146,8 @@ private:
     const Component* light_ = nullptr;
     const Component* sceneLook_ = nullptr;
     FrameLook look_;
-    int drawCalls_ = 0;
-    long triangles_ = 0;
+    int drawCalls_ = 0, shadowDrawCalls_ = 0;
+    long triangles_ = 0, shadowTriangles_ = 0;
     bool rebuilt_ = false;
 };
 

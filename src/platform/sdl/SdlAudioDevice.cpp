@@ -1,12 +1,33 @@
 #include "platform/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/audio/Mixer.h"
 
 namespace ch {
+
+namespace {
+
+// ALSA reports every step of a failed open on standard error itself. When SDL
+// has loaded it, give it a handler that keeps quiet: the one line below says it all.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaIfLoaded() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "alsa") != 0) return;
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietAlsa);
+    dlclose(lib);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer) {
     std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(mixer));
@@ -25,6 +46,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer) {
     want.samples = 1024;  // ~23 ms: small enough for UI clicks, large enough for slow phones
     want.callback = &SdlAudioDevice::callback;
     want.userdata = d.get();
+    silenceAlsaIfLoaded();
     // No allowed changes: SDL converts to whatever the hardware takes.
     d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (d->device_ == 0) {

@@ -79,8 +79,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, const std::stri
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    w->gles_ = true;
-    if (!makeContext(w->window_, w->context_, true, title)) {
+    // CRUDEHAUL_GL=desktop skips ES, to try the fallback on machines that offer both.
+    const char* want = std::getenv("CRUDEHAUL_GL");
+    const bool tryEs = !(want && std::strcmp(want, "desktop") == 0);
+    w->gles_ = tryEs;
+    if (!tryEs || !makeContext(w->window_, w->context_, true, title)) {
         w->gles_ = false;
         if (!makeContext(w->window_, w->context_, false, title)) {
             error = std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window: ") + SDL_GetError();

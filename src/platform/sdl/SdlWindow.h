@@ -9,6 +9,7 @@
 // button or a shoulder the handbrake). Tilt comes from the accelerometer if
 // the device has one; on desktop Q and E tilt the device left and right, and
 // holding the right mouse button tilts it by the pointer's x across the window.
+// CRUDEHAUL_GL=desktop in the environment asks for desktop GL 3.3 straight away.
 #include <map>
 #include <memory>
 #include <set>

@@ -14,6 +14,13 @@ float wrapAngle(float a) {
     return a;
 }
 vec2 flat(const vec3& v) { return vec2(v.x, v.z); }
+// A distance along a loop of length `total`, brought into (-total/2, total/2].
+float wrapLength(float d, float total) {
+    d = std::fmod(d, total);
+    if (d > total * 0.5f) d -= total;
+    if (d <= -total * 0.5f) d += total;
+    return d;
+}
 }  // namespace
 
 RouteDriver::RouteDriver(std::vector<vec3> points, bool loop, const RouteDriverLimits& limits)
@@ -53,12 +60,13 @@ float RouteDriver::project(const vec3& p, bool global) const {
     for (size_t i = 1; i < pts_.size(); ++i) {
         const float segStart = cum_[i - 1], segEnd = cum_[i];
         if (!global) {
+            // How far the segment starts ahead of us, and ends behind us.
             float ahead = segStart - s_, behind = s_ - segEnd;
             if (loop_) {
-                ahead = std::fmod(ahead + 2 * total_, total_);
-                behind = std::fmod(behind + 2 * total_, total_);
+                ahead = wrapLength(ahead, total_);
+                behind = wrapLength(behind, total_);
             }
-            if (ahead > 60.0f && behind > 15.0f) continue;
+            if (ahead > 60.0f || behind > 15.0f) continue;
         }
         const vec2 a = flat(pts_[i - 1]), b = flat(pts_[i]);
         const vec2 ab = b - a;

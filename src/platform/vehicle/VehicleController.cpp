@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/mesh/MeshData.h"
 #include "platform/bullet/RaycastTruck.h"
 #include "platform/bullet/RigidBody.h"
 #include "platform/ui/HoldControl.h"
@@ -201,7 +202,9 @@ float VehicleController::steerLimit(float speed) const {
 void VehicleController::engageAutopilot(const Route& route) {
     RouteDriverLimits limits;
     limits.cruise = std::min(route.cruiseSpeed, topSpeed * 0.95f) / 3.6f;
-    autopilot_ = std::make_unique<RouteDriver>(route.worldPoints(), route.loop, limits);
+    // Rounded the way a road through the same points is, so it keeps to the lane.
+    autopilot_ = std::make_unique<RouteDriver>(mesh::smoothPolyline(route.worldPoints(), 5.0f, route.loop),
+                                               route.loop, limits);
 }
 
 void VehicleController::disengageAutopilot() { autopilot_.reset(); }
@@ -336,13 +339,16 @@ void VehicleController::physicsStep(float dt) {
         driven += t->spec(i).driven ? 1 : 0;
         handbraked += t->spec(i).handbrake ? 1 : 0;
     }
-    // Held at rest so a parked truck neither creeps nor shivers.
-    const bool hold = throttle <= 0 && service <= 0 && std::abs(v) < 0.4f;
+    // Held at rest so a parked truck neither creeps nor shivers; off the
+    // pedals while rolling, the engine brake holds it back a little.
+    const bool coasting = throttle <= 0 && service <= 0;
+    const bool hold = coasting && std::abs(v) < 0.4f;
     const float weightPerWheel = body->mass * kGravity / float(std::max(n, 1));
+    const float engineBrake = coasting && !in.handbrake ? 0.1f * weightPerWheel : 0.0f;
     for (int i = 0; i < n; ++i) {
         const WheelSpec& s = t->spec(i);
         const float force = s.driven && driven ? drive / float(driven) : 0.0f;
-        float brake = service * brakeForce / float(n);
+        float brake = service * brakeForce / float(n) + (s.driven ? engineBrake : 0.0f);
         if (in.handbrake && s.handbrake && handbraked) brake += handbrakeForce / float(handbraked);
         if (hold) brake = std::max(brake, 0.8f * weightPerWheel);
         t->setWheel(i, force, brake, s.steered ? angle : 0.0f);

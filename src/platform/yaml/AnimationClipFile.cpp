@@ -22,6 +22,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -31,6 +32,12 @@
 namespace ch {
 
 namespace {
+
+std::string shortNumber(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 class ClipParser {
 public:
@@ -155,7 +162,7 @@ private:
             if (key.time < 0) fail(k["time"], "key times start at 0");
             if (!t.keys.empty() && key.time <= t.keys.back().time)
                 fail(k["time"], "key times must increase (" + k["time"].Scalar() + " after " +
-                                    std::to_string(t.keys.back().time) + ")");
+                                    shortNumber(t.keys.back().time) + ")");
             key.value = value(k["value"], t.property);
             t.keys.push_back(key);
         }

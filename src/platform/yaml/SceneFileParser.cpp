@@ -12,10 +12,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
-#if __has_include("platform/audio/AudioLibrary.h")
 #include "platform/audio/AudioLibrary.h"
-#define CH_HAVE_AUDIO_LIBRARY 1
-#endif
 
 namespace ch {
 
@@ -23,13 +20,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-bool clipKnown(const std::string& name) {
-#ifdef CH_HAVE_AUDIO_LIBRARY
-    return AudioLibrary::has(name);
-#else
-    return !name.empty();
-#endif
-}
+bool clipKnown(const std::string& name) { return AudioLibrary::has(name); }
 
 SourcePos posOf(const std::string& file, const YAML::Node& n) {
     const YAML::Mark m = n.Mark();

@@ -1,0 +1,189 @@
+#include "platform/AdService.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/ScenarioHooks.h"
+#include "platform/Time.h"
+#include "platform/ads/AdCreativeFile.h"
+#include "platform/ads/BannerOverlay.h"
+#include "platform/ads/FullScreenAd.h"
+#include "platform/ads/HouseAdNetwork.h"
+
+namespace ch {
+
+static const Registration<AdService> reg("AdService", [](auto& c) {
+    c.field("account", &AdService::account)
+        .field("topLeftUnit", &AdService::topLeftUnit)
+        .field("topRightUnit", &AdService::topRightUnit)
+        .field("smartUnit", &AdService::smartUnit)
+        .field("largeTopRightUnit", &AdService::largeTopRightUnit)
+        .field("interstitialUnit", &AdService::interstitialUnit)
+        .field("videoNetworkId", &AdService::videoNetworkId)
+        .field("videoUnit", &AdService::videoUnit)
+        .field("testAds", &AdService::testAds)
+        .field("loadDelay", &AdService::loadDelay)
+        .field("fillRate", &AdService::fillRate)
+        .field("seed", &AdService::seed);
+});
+
+const char* bannerSlotName(BannerSlot slot) {
+    switch (slot) {
+        case BannerSlot::TopLeft: return "top-left";
+        case BannerSlot::TopRight: return "top-right";
+        case BannerSlot::Smart: return "smart";
+        case BannerSlot::LargeTopRight: return "large-top-right";
+    }
+    return "?";
+}
+
+namespace {
+
+AdService* g_service = nullptr;
+
+const ads::FullScreenTiming kInterstitialTiming{0.0, 0.0, 6.0};
+const ads::FullScreenTiming kVideoTiming{8.0, 5.0, 10.0};
+
+}  // namespace
+
+struct AdService::Impl {
+    ads::BannerSlotState slots[kBannerSlotCount];
+    ads::AdLoad interstitial;
+    ads::AdLoad video;
+    // After the ad objects: a network keeps pointers to the ones it is loading.
+    std::unique_ptr<ads::HouseAdNetwork> main, videos;
+    ads::BannerOverlay banners{slots};
+    ads::FullScreenAd screen;
+    bool removed = false;
+    bool started = false;
+    bool overlays = false;
+    int interstitialsShown = 0, videosShown = 0;
+};
+
+AdService::AdService() : impl_(std::make_unique<Impl>()) {}
+
+AdService::~AdService() {
+    if (g_service == this) g_service = nullptr;
+    if (impl_->overlays)
+        if (Engine* e = Engine::currentOrNull()) {
+            e->removeOverlay(&impl_->banners);
+            e->removeOverlay(&impl_->screen);
+        }
+}
+
+AdService& AdService::current() {
+    if (g_service) return *g_service;
+    static AdService idle;  // never started: every call does nothing
+    return idle;
+}
+
+bool AdService::exists() { return g_service != nullptr; }
+
+void AdService::created() {
+    if (g_service && g_service != this) {
+        impl_->removed = true;
+        object().destroy();
+        return;
+    }
+    g_service = this;
+    Engine& engine = Engine::current();
+    engine.makePersistent(object());
+    const auto& catalogue = ads::adCatalogue(engine.config().contentDir + "/ads");
+    const auto s = static_cast<uint32_t>(seed);
+    impl_->main = std::make_unique<ads::HouseAdNetwork>(ads::NetworkSettings{account, loadDelay, fillRate, s}, catalogue);
+    impl_->videos =
+        std::make_unique<ads::HouseAdNetwork>(ads::NetworkSettings{videoNetworkId, loadDelay, fillRate, s + 1}, catalogue);
+}
+
+void AdService::start() {
+    if (impl_->removed) return;
+    const double now = Time::realtimeSinceStart();
+    using ads::AdFormat;
+    using ads::HouseAdNetwork;
+    const std::string* units[kBannerSlotCount] = {&topLeftUnit, &topRightUnit, &smartUnit, &largeTopRightUnit};
+    for (int i = 0; i < kBannerSlotCount; ++i) {
+        ads::BannerSlotState& slot = impl_->slots[i];
+        slot.load.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Banner) : *units[i];
+        slot.load.format = AdFormat::Banner;
+        impl_->main->request(slot.load, now);
+        slot.visible = false;
+    }
+    impl_->interstitial.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Interstitial) : interstitialUnit;
+    impl_->interstitial.format = AdFormat::Interstitial;
+    impl_->main->request(impl_->interstitial, now);
+    impl_->video.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Video) : videoUnit;
+    impl_->video.format = AdFormat::Video;
+    impl_->videos->request(impl_->video, now);
+    Engine::current().addOverlay(&impl_->banners);
+    Engine::current().addOverlay(&impl_->screen);
+    impl_->overlays = true;
+    impl_->started = true;
+
+    showBanner(BannerSlot::TopLeft);
+    showBanner(BannerSlot::TopRight);
+}
+
+void AdService::update() {
+    const double now = Time::realtimeSinceStart();
+    impl_->main->tick(now);
+    impl_->videos->tick(now);
+    impl_->screen.tick(now);
+}
+
+void AdService::showBanner(BannerSlot slot) {
+    if (impl_->started) impl_->slots[int(slot)].visible = true;
+}
+
+void AdService::hideBanner(BannerSlot slot) {
+    if (impl_->started) impl_->slots[int(slot)].visible = false;
+}
+
+void AdService::gameplayBreak() {
+    if (!impl_->started) return;
+    if (impl_->video.creative) {
+        // One full-screen ad at a time; a ready video waits for the next break.
+        if (impl_->screen.showing()) return;
+        const double now = Time::realtimeSinceStart();
+        impl_->screen.show(*impl_->video.creative, now, kVideoTiming);
+        ++impl_->videosShown;
+        impl_->videos->request(impl_->video, now);  // the video network reloads on its own
+        return;
+    }
+    interstitial();
+}
+
+void AdService::interstitial() {
+    if (!impl_->started) return;
+    const double now = Time::realtimeSinceStart();
+    if (impl_->interstitial.creative && !impl_->screen.showing()) {
+        impl_->screen.show(*impl_->interstitial.creative, now, kInterstitialTiming);
+        ++impl_->interstitialsShown;
+    }
+    impl_->main->request(impl_->interstitial, now);
+}
+
+bool AdService::bannerVisible(BannerSlot slot) const { return impl_->slots[int(slot)].visible; }
+bool AdService::bannerLoaded(BannerSlot slot) const { return impl_->slots[int(slot)].load.creative.has_value(); }
+bool AdService::interstitialLoaded() const { return impl_->interstitial.creative.has_value(); }
+bool AdService::videoReady() const { return impl_->video.creative.has_value(); }
+int AdService::interstitialRequests() const { return impl_->interstitial.requests; }
+int AdService::interstitialsShown() const { return impl_->interstitialsShown; }
+int AdService::videosShown() const { return impl_->videosShown; }
+bool AdService::fullScreenShowing() const { return impl_->screen.showing(); }
+bool AdService::started() const { return impl_->started; }
+
+// The scenario line `expect banner SLOT visible|hidden`.
+bool adBannerVisible(const std::string& slot, bool& visible, std::string& error) {
+    if (!g_service) {
+        error = "no advertising service is running (the boot scene carries the AdService object)";
+        return false;
+    }
+    for (int i = 0; i < kBannerSlotCount; ++i)
+        if (slot == bannerSlotName(BannerSlot(i))) {
+            visible = g_service->bannerVisible(BannerSlot(i));
+            return true;
+        }
+    error = "unknown banner slot '" + slot + "'";
+    return false;
+}
+
+}  // namespace ch

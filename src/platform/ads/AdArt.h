@@ -1,0 +1,47 @@
+#pragma once
+// How the house creatives look: banners of each size and the full-screen
+// card, drawn as UI quads in window pixels.
+#include <string_view>
+
+#include "platform/ads/AdCreative.h"
+#include "platform/stb/FontAtlas.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UISystem.h"
+
+namespace ch::ads {
+
+// One density-independent pixel in window pixels: the 1280 x 720 reference
+// canvas counts as a phone of 853 x 480 dp, scaled to fit like the UI.
+float adDp(glm::ivec2 screen);
+
+class AdPainter {
+public:
+    explicit AdPainter(UIDrawList& out) : out_(out) {}
+    void box(vec2 min, vec2 max, vec4 color, float radius = 0, float rotation = 0);
+    // Text in the box; a line too wide for it is set smaller until it fits.
+    void text(std::string_view s, vec2 min, vec2 max, float px, vec4 color, bool bold,
+              TextAlign align = TextAlign::Center, bool wrap = false);
+    void iconTile(const AdCreative& c, vec2 min, vec2 max);
+    // "Ad", or "TEST AD" on a test creative, at a corner.
+    void badge(const AdCreative& c, vec2 topLeft, float dp);
+    // An X of two bars in the box.
+    void cross(vec2 min, vec2 max, vec4 color, float thickness);
+
+private:
+    UIDrawList& out_;
+    std::vector<GlyphQuad> glyphs_;
+};
+
+void drawBanner(AdPainter& p, const AdCreative& c, const ScreenRect& r, float dp);
+void drawLargeBanner(AdPainter& p, const AdCreative& c, const ScreenRect& r, float dp);
+
+struct FullScreenLayout {
+    ScreenRect card, close, action;
+};
+FullScreenLayout fullScreenLayout(glm::ivec2 screen, float dp);
+// `elapsed` seconds since it came up; a video shows its progress over
+// `length` seconds and a countdown until `closeAfter`.
+void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float dp, double elapsed, double length,
+                    double closeAfter);
+
+}  // namespace ch::ads

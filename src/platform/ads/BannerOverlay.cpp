@@ -1,0 +1,60 @@
+#include "platform/ads/BannerOverlay.h"
+
+#include "platform/App.h"
+#include "platform/ads/AdArt.h"
+
+namespace ch::ads {
+
+ScreenRect bannerRect(BannerSlot slot, glm::ivec2 screen) {
+    const float dp = adDp(screen);
+    const float w = float(screen.x);
+    ScreenRect r;
+    switch (slot) {
+        case BannerSlot::TopLeft:
+            r.max = vec2(320 * dp, 50 * dp);
+            break;
+        case BannerSlot::TopRight:
+            r.min = vec2(w - 320 * dp, 0);
+            r.max = vec2(w, 50 * dp);
+            break;
+        case BannerSlot::Smart: {
+            // Full width; as tall as the screen's height in dp asks for.
+            const float tall = float(screen.y) / dp;
+            r.max = vec2(w, (tall <= 400 ? 32 : tall <= 720 ? 50 : 90) * dp);
+            break;
+        }
+        case BannerSlot::LargeTopRight:
+            r.min = vec2(w - 280 * dp, 0);
+            r.max = vec2(w, 250 * dp);
+            break;
+    }
+    return r;
+}
+
+bool BannerOverlay::handlePointer(const PointerEvent& e, glm::ivec2 screen) {
+    // Topmost first: the large and smart slots draw over the small ones.
+    for (int i = kBannerSlotCount - 1; i >= 0; --i) {
+        const BannerSlotState& s = slots_[i];
+        if (!s.visible || !s.load.creative) continue;
+        if (!bannerRect(BannerSlot(i), screen).contains(e.pos)) continue;
+        if (e.kind == PointerEvent::Down) App::openAddress(s.load.creative->store);
+        return true;
+    }
+    return false;
+}
+
+void BannerOverlay::draw(UIDrawList& out, glm::ivec2 screen) const {
+    AdPainter p(out);
+    const float dp = adDp(screen);
+    for (int i = 0; i < kBannerSlotCount; ++i) {
+        const BannerSlotState& s = slots_[i];
+        if (!s.visible || !s.load.creative) continue;
+        const ScreenRect r = bannerRect(BannerSlot(i), screen);
+        if (BannerSlot(i) == BannerSlot::LargeTopRight)
+            drawLargeBanner(p, *s.load.creative, r, dp);
+        else
+            drawBanner(p, *s.load.creative, r, dp);
+    }
+}
+
+}  // namespace ch::ads

@@ -1,0 +1,30 @@
+#pragma once
+// The four banner slots of the advertising service, drawn over every scene at
+// the screen's top edge. A slot draws while it is shown and has a creative; a
+// tap on a drawn banner opens the promoted game's store page.
+#include "platform/AdService.h"
+#include "platform/ads/HouseAdNetwork.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/UISystem.h"
+
+namespace ch::ads {
+
+struct BannerSlotState {
+    bool visible = false;
+    AdLoad load;
+};
+
+// Where a slot sits on a screen of that size.
+ScreenRect bannerRect(BannerSlot slot, glm::ivec2 screen);
+
+class BannerOverlay : public Overlay {
+public:
+    explicit BannerOverlay(const BannerSlotState (&slots)[kBannerSlotCount]) : slots_(slots) {}
+    bool handlePointer(const PointerEvent& e, glm::ivec2 screen) override;
+    void draw(UIDrawList& out, glm::ivec2 screen) const override;
+
+private:
+    const BannerSlotState (&slots_)[kBannerSlotCount];
+};
+
+}  // namespace ch::ads

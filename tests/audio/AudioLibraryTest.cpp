@@ -1,0 +1,69 @@
+// The game's own clips: every name the content may use exists, sounds, and
+// the looping ones loop without a click.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioLibrary.h"
+
+namespace ch {
+namespace {
+
+double rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
+    struct Case {
+        const char* name;
+        bool loops;
+        double minSeconds, maxSeconds;
+    };
+    const Case cases[] = {
+        {"click", false, 0.01, 0.2},      {"engine", true, 0.5, 8},     {"skid", true, 0.5, 8},
+        {"wind", true, 1, 10},            {"brake", false, 0.3, 2.5},   {"finish", false, 0.8, 4},
+        {"coin", false, 0.2, 1.5},        {"lock", false, 0.15, 1},     {"menu_music", true, 20, 90},
+        {"level_music", true, 20, 90},
+    };
+    ASSERT_EQ(AudioLibrary::names().size(), std::size(cases));
+    AudioLibrary::prepareAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AudioLibrary::has(c.name));
+        EXPECT_EQ(AudioLibrary::loops(c.name), c.loops);
+        auto b = AudioLibrary::wait(c.name);
+        ASSERT_TRUE(b && b->isReady());
+        EXPECT_EQ(b.get(), AudioLibrary::get(c.name).get()) << "made once and shared";
+        EXPECT_TRUE(b->sampleRate == 44100 || b->sampleRate == 48000);
+        EXPECT_GE(b->seconds(), c.minSeconds);
+        EXPECT_LE(b->seconds(), c.maxSeconds);
+        const auto& s = b->samples;
+        float peak = 0;
+        for (float v : s) {
+            ASSERT_TRUE(std::isfinite(v));
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LE(peak, 1.0f);
+        if (!c.loops) continue;
+        // Still going at the end: a loop that faded out would dip at every turn.
+        const size_t second = static_cast<size_t>(b->sampleRate);
+        EXPECT_GT(rms(s, s.size() - second / 2, s.size()), 0.3 * rms(s, 0, s.size()));
+        if (b->seconds() < 10) {
+            // The jump from the last sample back to the first is no bigger than
+            // the wave's own steps.
+            double steps = 0;
+            for (size_t i = 1; i < s.size(); ++i) steps += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+            const double typical = std::sqrt(steps / double(s.size() - 1));
+            EXPECT_LT(std::fabs(s.front() - s.back()), 3 * typical);
+        }
+    }
+    EXPECT_FALSE(AudioLibrary::has("Click"));
+    EXPECT_FALSE(AudioLibrary::has(""));
+    EXPECT_EQ(AudioLibrary::get("horn"), nullptr);
+}
+
+}  // namespace
+}  // namespace ch

@@ -1,0 +1,203 @@
+// The garage scene as shipped: the carousel's six arrows, the wiring of every
+// button, and the layout that keeps a truck from being chosen before it is owned.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineHarness.h"
+#include "garage/CharacterGarageCode.h"
+#include "garage/PlayerPrefOilTanker.h"
+#include "platform/Registry.h"
+#include "platform/ads/BannerOverlay.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISystem.h"
+
+namespace ch::test {
+namespace {
+
+struct Garage {
+    explicit Garage(glm::ivec2 screen = {1280, 720}) {
+        EngineConfig c;
+        c.contentDir = gameContent();
+        c.headless = true;
+        c.simulatedClock = true;
+        engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(screen),
+                                          std::make_unique<HeadlessRenderer>());
+        engine->loadNow("Garage");
+        code = find("Garage")->get<CharacterGarageCode>();
+    }
+    Object* find(const std::string& path) { return engine->scene().find(path); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    void call(const std::string& handler) { ASSERT_TRUE(engine->callHandler(*code, handler)) << handler; }
+    Object* hit(Object* element) {
+        const auto c = engine->ui().screenCenter(*element);
+        return c ? engine->ui().hitTest(*c, engine->allRoots()) : nullptr;
+    }
+
+    PrefStore prefs;
+    std::unique_ptr<Engine> engine;
+    CharacterGarageCode* code = nullptr;
+};
+
+// The objects of truck k, in the order S, P, R, L.
+std::vector<std::string> frontObjects(int k) {
+    const std::string n = std::to_string(k);
+    return {"Canvas/S" + n, "Canvas/P" + n, "Canvas/R" + n, "Canvas/L" + n};
+}
+
+std::string car(int k) { return "Showroom/Car" + std::to_string(k); }
+
+void expectInFront(Garage& g, int k, const std::string& context) {
+    for (int i = 1; i <= 3; ++i) {
+        for (const std::string& path : frontObjects(i))
+            EXPECT_EQ(g.find(path)->activeSelf(), i == k) << context << ": " << path;
+        EXPECT_EQ(g.find(car(i))->get<AudioSource>()->enabled(), i == k) << context << ": sound of " << car(i);
+    }
+}
+
+TEST(GarageShowroom, OpensOnTruckOneDrivingInWithNoTruckHeard) {
+    Garage g;
+    for (int i = 1; i <= 3; ++i) {
+        for (const std::string& path : frontObjects(i)) EXPECT_EQ(g.find(path)->activeSelf(), i == 1) << path;
+        EXPECT_EQ(g.find(car(i))->activeSelf(), i == 1) << car(i);
+        EXPECT_FALSE(g.find(car(i))->get<AudioSource>()->enabled()) << car(i);
+    }
+    EXPECT_TRUE(g.find(car(1))->get<Animation>()->isPlaying("TruckCome"));
+    EXPECT_FALSE(g.find("Canvas/NotEnoughCredit")->activeSelf());
+}
+
+// Each arrow from the state it is shown in: the click, the arriving truck
+// switched on and driving in, the leaving one still on and driving out.
+TEST(GarageShowroom, EveryArrowStepsToItsNeighbour) {
+    struct Case {
+        const char* handler;
+        int from, to;
+    };
+    const Case cases[] = {{"Right1", 1, 2}, {"Right2", 2, 3}, {"Right3", 3, 1},
+                          {"Left1", 1, 3},  {"Left2", 2, 1},  {"Left3", 3, 2}};
+    for (const Case& c : cases) {
+        Garage g;
+        if (c.from >= 2) g.call("Right1");
+        if (c.from == 3) g.call("Right2");
+        g.frames(200);  // every clip has finished
+        const int clicks = Audio::oneShotCount("click");
+        g.call(c.handler);
+        EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1) << c.handler;
+        expectInFront(g, c.to, c.handler);
+        EXPECT_TRUE(g.find(car(c.to))->activeSelf()) << c.handler;
+        EXPECT_TRUE(g.find(car(c.to))->get<Animation>()->isPlaying("TruckCome")) << c.handler;
+        EXPECT_TRUE(g.find(car(c.from))->activeSelf()) << c.handler << ": the leaving truck drives out";
+        EXPECT_TRUE(g.find(car(c.from))->get<Animation>()->isPlaying("TruckGo")) << c.handler;
+    }
+}
+
+TEST(GarageShowroom, TruckGoLeavesTheFrameAndTruckComeStopsOnTheTurntable) {
+    Garage g;
+    g.call("Right1");
+    g.frames(240);
+    // Off past the right edge even on a 20:9 screen; the new one parked in the middle.
+    EXPECT_GT(g.find(car(1))->position().x, 30.0f);
+    EXPECT_LT(glm::length(vec2(g.find(car(2))->position().x, g.find(car(2))->position().z)), 3.0f);
+}
+
+// What the carousel shows: every S, P, R, L and truck flag and every truck sound.
+std::vector<bool> carouselState(Garage& g) {
+    std::vector<bool> out;
+    for (int i = 1; i <= 3; ++i) {
+        for (const std::string& path : frontObjects(i)) out.push_back(g.find(path)->activeSelf());
+        out.push_back(g.find(car(i))->activeSelf());
+        out.push_back(g.find(car(i))->get<AudioSource>()->enabled());
+    }
+    return out;
+}
+
+TEST(GarageShowroom, CashButtonOnlyClicks) {
+    Garage g;
+    g.call("Right1");
+    g.frames(1);
+    const std::vector<bool> before = carouselState(g);
+    const int clicks = Audio::oneShotCount("click");
+    g.call("CashButton");
+    g.frames(1);
+    EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1);
+    EXPECT_EQ(carouselState(g), before);
+    EXPECT_EQ(g.engine->scene().name(), "Garage");
+}
+
+// Every button of the scene calls a handler that exists on its target.
+TEST(GarageLayout, EveryButtonIsWired) {
+    Garage g;
+    int buttons = 0;
+    std::vector<Object*> stack;
+    for (Object* r : g.engine->allRoots()) stack.push_back(r);
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->children()) stack.push_back(c.get());
+        auto* b = o->get<UIButton>();
+        if (!b) continue;
+        ++buttons;
+        ASSERT_TRUE(b->target) << o->path();
+        const auto dot = b->call.find('.');
+        ASSERT_NE(dot, std::string::npos) << o->path();
+        Component* target = b->target->getByClass(b->call.substr(0, dot));
+        ASSERT_NE(target, nullptr) << o->path() << " calls " << b->call;
+        EXPECT_TRUE(target->classInfo().hasHandler(b->call.substr(dot + 1))) << o->path() << " calls " << b->call;
+    }
+    EXPECT_GE(buttons, 13);  // back, cash, six arrows, three selects, two buys
+}
+
+// From 16:9 to 20:9: a tap on the DRIVE button of a truck not owned reaches
+// its buy control; once owned, the same tap chooses the truck. Truck 1's
+// DRIVE is reachable at once. The other controls of a state, the bonus card
+// included, never overlap, and the top banners shown on the way in cover none.
+TEST(GarageLayout, BuyCoversSelectUntilOwnedOnEveryScreen) {
+    const glm::ivec2 screens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2400, 1080}, {1600, 720}};
+    for (const glm::ivec2 screen : screens) {
+        const std::string at = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+        Garage g(screen);
+        g.frames(1);
+        EXPECT_EQ(g.hit(g.find("Canvas/P1/Select1")), g.find("Canvas/P1/Select1")) << at;
+        g.call("Right1");
+        EXPECT_EQ(g.hit(g.find("Canvas/P2/Select2")), g.find("Canvas/P2/Buy2")) << at;
+        g.call("Right2");
+        EXPECT_EQ(g.hit(g.find("Canvas/P3/Select3")), g.find("Canvas/P3/Buy3")) << at;
+
+        // The controls shown with truck 3 in front lie on screen and apart.
+        const char* controls[] = {"Canvas/Back", "Canvas/Cash", "Canvas/R3", "Canvas/L3", "Canvas/P3/Buy3",
+                                  "Canvas/BonusPanel/Collect"};
+        std::vector<ScreenRect> rects{ads::bannerRect(BannerSlot::TopLeft, screen),
+                                      ads::bannerRect(BannerSlot::TopRight, screen)};
+        for (const char* path : controls) {
+            const auto r = g.engine->ui().screenRect(*g.find(path));
+            ASSERT_TRUE(r) << path;
+            EXPECT_GE(r->min.x, 0) << at << " " << path;
+            EXPECT_GE(r->min.y, 0) << at << " " << path;
+            EXPECT_LE(r->max.x, screen.x) << at << " " << path;
+            EXPECT_LE(r->max.y, screen.y) << at << " " << path;
+            EXPECT_EQ(g.hit(g.find(path)), g.find(path)) << at << " " << path << " is covered";
+            for (const ScreenRect& o : rects)
+                EXPECT_FALSE(r->min.x < o.max.x && o.min.x < r->max.x && r->min.y < o.max.y && o.min.y < r->max.y)
+                    << at << " " << path << " overlaps another control or a banner";
+            rects.push_back(*r);
+        }
+
+        g.prefs.setInt("PURCH2", 1);
+        g.prefs.setInt("PURCH3", 1);
+        g.frames(1);
+        EXPECT_EQ(g.hit(g.find("Canvas/P3/Select3")), g.find("Canvas/P3/Select3")) << at;
+        g.call("Left3");
+        EXPECT_EQ(g.hit(g.find("Canvas/P2/Select2")), g.find("Canvas/P2/Select2")) << at;
+    }
+}
+
+}  // namespace
+}  // namespace ch::test

@@ -36,12 +36,14 @@ int main(int argc, char** argv) {
     bool headless = false, window = false;
     std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
     long frames = -1;
+    bool stats = false;
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
     cli.add_flag("--window", window, "open the game window (the default)");
     cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
     cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
     cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
+    cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     cli.add_option("--frames", frames, "run this many frames, then exit")->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
@@ -105,9 +107,12 @@ int main(int argc, char** argv) {
         }
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
+        const auto began = last;
+        long ran = 0;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
             if (headless || frames >= 0) {
                 engine.frame(kFrame);
+                ++ran;
                 if (headless && frames < 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
                 continue;
             }
@@ -115,6 +120,13 @@ int main(int argc, char** argv) {
             const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
             last = now;
             engine.frame(dt > 0 ? dt : kFrame);
+            ++ran;
+        }
+        if (stats) {
+            const double ms = std::chrono::duration<double, std::milli>(clock::now() - began).count();
+            const ch::RenderStats rs = engine.renderer().stats();
+            std::printf("frames %ld, %.3f ms a frame, %d draw calls, %ld triangles in the last frame\n",
+                        ran, ms / std::max(1L, ran), rs.drawCalls, rs.triangles);
         }
         if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());

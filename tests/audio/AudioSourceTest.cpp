@@ -3,6 +3,8 @@
 // listener volume.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/EngineHarness.h"
 #include "platform/LoadError.h"
 #include "platform/SceneLibrary.h"
@@ -103,6 +105,42 @@ TEST(AudioSource, VolumeAndListenerVolumeReachTheMixer) {
     s.frames(1);
     loudness(512);
     EXPECT_GT(loudness(), 0.1f);
+}
+
+// Peak of each channel over the next `frames` frames of the shared mixer.
+std::pair<float, float> channelPeaks(int frames = 2048) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    Audio::mixer().mix(out.data(), frames);
+    float l = 0, r = 0;
+    for (size_t i = 0; i < out.size(); i += 2) l = std::max(l, std::fabs(out[i])), r = std::max(r, std::fabs(out[i + 1]));
+    return {l, r};
+}
+
+TEST(AudioSource, SpatialSoundIsHeardFromTheCameraThatDraws) {
+    AudioLibrary::wait("engine");
+    Audio::mixer().stopAll();
+    loudness();
+    Audio::mixer().setOutputAttached(true);  // as a device does: the listener matters now
+    EngineHarness h(audioContent(), "Spatial");
+    h.engine->loadNow("Spatial");
+    h.frames(2);
+    loudness(512);
+    const auto [left, right] = channelPeaks();
+    EXPECT_GT(right, 0.1f) << "8 m to the right of a camera 700 m from the origin";
+    EXPECT_GT(right, 1.5f * left);
+
+    h.find("Camera")->setPosition({0, 2, 0});
+    h.frames(2);
+    loudness(512);
+    EXPECT_EQ(loudness(), 0.0f) << "out of range of the moved camera";
+
+    Audio::setListener({508, 2, 490}, quat(1, 0, 0, 0));  // a renderer that reports its camera wins
+    h.frames(1);
+    loudness(512);
+    const auto [l2, r2] = channelPeaks();
+    EXPECT_GT(l2, 0.1f);
+    EXPECT_NEAR(l2, r2, 0.02f) << "straight ahead";
+    Audio::mixer().setOutputAttached(false);
 }
 
 TEST(AudioSource, SceneLoaderRefusesClipsTheGameDoesNotHave) {

@@ -16,13 +16,12 @@ float adDp(glm::ivec2 screen) {
     return 1.5f * fit;
 }
 
-void AdPainter::box(vec2 min, vec2 max, vec4 color, float radius, float rotation) {
+void AdPainter::box(vec2 min, vec2 max, vec4 color, float radius) {
     UIQuad q;
-    q.min = rotation == 0 ? glm::round(min) : min;
-    q.max = rotation == 0 ? glm::round(max) : max;
+    q.min = glm::round(min);
+    q.max = glm::round(max);
     q.color = color;
     q.cornerRadius = radius;
-    q.rotation = rotation;
     out_.quads.push_back(q);
 }
 
@@ -66,14 +65,6 @@ void AdPainter::badge(const AdCreative& c, vec2 topLeft, float dp) {
     const vec2 size(c.test ? 52 * dp : 20 * dp, 13 * dp);
     box(topLeft, topLeft + size, c.test ? vec4(0.93f, 0.16f, 0.55f, 1) : vec4(0.98f, 0.8f, 0.2f, 1), 3 * dp);
     text(label, topLeft, topLeft + size, 10 * dp, c.test ? vec4(1) : vec4(0.1f, 0.08f, 0.02f, 1), true);
-}
-
-void AdPainter::cross(vec2 min, vec2 max, vec4 color, float thickness) {
-    const vec2 c = (min + max) * 0.5f;
-    const float len = std::min(max.x - min.x, max.y - min.y) * 0.62f;
-    for (float turn : {0.7853982f, -0.7853982f})
-        box(c - vec2(len * 0.5f, thickness * 0.5f), c + vec2(len * 0.5f, thickness * 0.5f), color, thickness * 0.5f,
-            turn);
 }
 
 void drawBanner(AdPainter& p, const AdCreative& c, const ScreenRect& r, float dp) {
@@ -165,7 +156,7 @@ void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float 
     const ScreenRect& x = l.close;
     p.box(x.min, x.max, vec4(0.05f, 0.06f, 0.08f, 0.92f), x.size().x * 0.5f);
     if (elapsed >= closeAfter) {
-        p.cross(x.min, x.max, vec4(1), 4 * dp);
+        p.text("X", x.min, x.max, 22 * dp, vec4(1), true);
     } else {
         const int left = int(std::ceil(closeAfter - elapsed));
         p.text(std::to_string(left), x.min, x.max, 20 * dp, vec4(1), true);

@@ -17,15 +17,13 @@ float adDp(glm::ivec2 screen);
 class AdPainter {
 public:
     explicit AdPainter(UIDrawList& out) : out_(out) {}
-    void box(vec2 min, vec2 max, vec4 color, float radius = 0, float rotation = 0);
+    void box(vec2 min, vec2 max, vec4 color, float radius = 0);
     // Text in the box; a line too wide for it is set smaller until it fits.
     void text(std::string_view s, vec2 min, vec2 max, float px, vec4 color, bool bold,
               TextAlign align = TextAlign::Center, bool wrap = false);
     void iconTile(const AdCreative& c, vec2 min, vec2 max);
     // "Ad", or "TEST AD" on a test creative, at a corner.
     void badge(const AdCreative& c, vec2 topLeft, float dp);
-    // An X of two bars in the box.
-    void cross(vec2 min, vec2 max, vec4 color, float thickness);
 
 private:
     UIDrawList& out_;

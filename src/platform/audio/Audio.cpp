@@ -3,11 +3,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioLibrary.h"
-#include "platform/render/Camera.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Camera.h"
 
 namespace ch::Audio {
 

@@ -1,0 +1,72 @@
+// The real window under Xvfb with Mesa's software GL: the boot card and the
+// main menu are drawn, and the pictures are neither blank nor the same.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool load(const std::string& file) {
+        int n = 0;
+        unsigned char* p = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (!p) return false;
+        rgb.assign(p, p + size_t(w) * h * 3);
+        stbi_image_free(p);
+        return true;
+    }
+    // Share of pixels near `colour` inside the given fraction of the picture.
+    double share(unsigned colour, float x0, float y0, float x1, float y1) const {
+        const int r = colour >> 16 & 255, g = colour >> 8 & 255, b = colour & 255;
+        long hits = 0, all = 0;
+        for (int y = int(y0 * h); y < int(y1 * h); ++y)
+            for (int x = int(x0 * w); x < int(x1 * w); ++x, ++all) {
+                const unsigned char* p = &rgb[(size_t(y) * w + x) * 3];
+                hits += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
+            }
+        return all ? double(hits) / all : 0;
+    }
+    int distinctColours() const {
+        std::set<unsigned> seen;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 7) seen.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return int(seen.size());
+    }
+};
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+TEST(DesktopWindow, BootCardThenMainMenuUnderXvfb) {
+    if (!haveXvfb()) {
+        if (std::getenv("CI")) FAIL() << "CI must run the window check: install xvfb";
+        GTEST_SKIP() << "xvfb-run not installed";
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("crudehaul-window-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                            CRUDEHAUL_EXE + "' --window --script '" + CRUDEHAUL_TEST_DIR +
+                            "/window/boot_and_menu.scenario' --prefs prefs.sqlite3 --content '" +
+                            CRUDEHAUL_SOURCE_CONTENT + "' 2> err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "err.txt");
+
+    Picture boot, menu;
+    ASSERT_TRUE(boot.load((dir / "boot.png").string()));
+    ASSERT_TRUE(menu.load((dir / "menu.png").string()));
+    EXPECT_EQ(menu.w, 1280);
+    EXPECT_EQ(menu.h, 720);
+    EXPECT_GT(boot.distinctColours(), 20) << "boot card is blank";
+    EXPECT_GT(menu.distinctColours(), 20) << "menu is blank";
+    // The amber title stands on both, in the upper half of the screen.
+    EXPECT_GT(boot.share(0xf2b233, 0.2f, 0.2f, 0.8f, 0.6f), 0.01);
+    EXPECT_GT(menu.share(0xf2b233, 0.1f, 0.0f, 0.9f, 0.5f), 0.01);
+    EXPECT_NE(boot.rgb, menu.rgb);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

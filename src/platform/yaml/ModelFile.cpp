@@ -72,7 +72,7 @@ ModelPart part(const std::string& file, const YAML::Node& n) {
     bool havePrimitive = false;
     for (auto it = n.begin(); it != n.end(); ++it) {
         const std::string key = it->first.as<std::string>("");
-        const YAML::Node& v = it->second;
+        const YAML::Node v = it->second;  // the iterator hands out a temporary pair
         if (key == "primitive") {
             if (!v.IsScalar() || !primitiveFromName(v.Scalar(), p.primitive))
                 throw LoadError(posOf(file, v), "unknown primitive \"" + (v.IsScalar() ? v.Scalar() : std::string()) +
@@ -120,7 +120,7 @@ Model parseModelText(const std::string& text, const std::string& file) {
     if (!parts.IsSequence() || parts.size() == 0)
         throw LoadError(posOf(file, parts.IsDefined() ? parts : doc), "'parts' must be a list of at least one part");
     Model m;
-    for (const YAML::Node& p : parts) m.parts.push_back(part(file, p));
+    for (const YAML::Node p : parts) m.parts.push_back(part(file, p));
     return m;
 }
 

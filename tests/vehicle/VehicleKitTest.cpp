@@ -1,0 +1,108 @@
+// The kit's process-wide current vehicle, its sounds and the autopilot that
+// scenario scripts and the attract demo drive with.
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/mesh/MeshData.h"
+#include "platform/vehicle/Route.h"
+#include "vehicle/TrackFixture.h"
+
+namespace ch {
+namespace {
+
+TEST(VehicleKit, TheCurrentVehicleIsTheControllerThatLastBeganRunning) {
+    test::Track t;
+    VehicleController* v1 = t.obj("OilTanker1").get<VehicleController>();
+    VehicleController* v2 = t.obj("OilTanker2").get<VehicleController>();
+    EXPECT_EQ(VehicleController::current(), v1);
+    t.drive(2);
+    EXPECT_EQ(VehicleController::current(), v2);
+    // Switched off it stays current, so its sounds can still be stopped.
+    v2->setEnabled(false);
+    EXPECT_EQ(VehicleController::current(), v2);
+    // Switching on the controller of a truck that is off runs nothing.
+    v1->setEnabled(false);
+    v1->setEnabled(true);
+    EXPECT_EQ(VehicleController::current(), v2);
+    v2->setEnabled(true);
+    t.drive(1);
+    EXPECT_EQ(VehicleController::current(), v1);
+}
+
+TEST(VehicleKit, TheEngineNoteRisesWithTheRevsAndStopSoundsSilencesAllFour) {
+    test::Track t;
+    VehicleController& v = t.drive(3);
+    t.seconds(1);
+    AudioSource& engine = *v.engineSound;
+    ASSERT_TRUE(engine.isPlaying());
+    const float idle = engine.pitch;
+    t.hold("gas", true);
+    t.until([&] { return v.speedKmh() > 80.0f; }, 30);
+    EXPECT_TRUE(v.windSound->isPlaying());
+    float highest = 0;
+    // Through a hard turn and a hard stop: tyres squeal and the air brakes hiss.
+    t.hold("gas", false);
+    t.hold("right", true);
+    t.hold("brake", true);
+    bool skid = false, hiss = false;
+    for (int i = 0; i < 30; ++i) {
+        t.h.frames(1);
+        highest = std::max(highest, engine.pitch);
+        skid = skid || v.skidSound->isPlaying();
+        hiss = hiss || v.brakeSound->isPlaying();
+    }
+    EXPECT_GT(highest, idle + 0.3f);
+    EXPECT_TRUE(skid);
+    EXPECT_TRUE(hiss);
+
+    VehicleController::current()->stopSounds();
+    for (AudioSource* s : {v.engineSound.get(), v.skidSound.get(), v.windSound.get(), v.brakeSound.get()})
+        EXPECT_FALSE(s->isPlaying()) << s->clip.name;
+}
+
+TEST(VehicleKit, TheAutopilotDrivesALapOfTheCircuitInItsLane) {
+    test::Track t;
+    VehicleController& v = t.drive(2);
+    t.seconds(1);
+    std::string error;
+    ASSERT_TRUE(vehicleAutopilot(true, error)) << error;
+    const Route& route = *t.obj("Circuit").get<Route>();
+    const auto line = mesh::smoothPolyline(route.worldPoints(), 5.0f, true);
+    float worst = 0, fastest = 0;
+    float travelled = 0;
+    vec3 last = v.object().position();
+    for (int i = 0; i < 60 * 240; ++i) {
+        t.h.frames(1);
+        const vec3 p = v.object().position();
+        travelled += glm::length(p - last);
+        last = p;
+        worst = std::max(worst, mesh::distanceToPolylineXZ(line, p, nullptr, true));
+        fastest = std::max(fastest, v.speedKmh());
+    }
+    // A lap is two 1250 m straights and two 150 m half circles: 3442 m.
+    EXPECT_GT(travelled, 3500.0f);
+    EXPECT_LT(worst, 3.0f);  // the road is 11 m wide
+    EXPECT_LE(fastest, route.cruiseSpeed + 1.0f);
+    EXPECT_GT(v.object().up().y, 0.99f);
+
+    ASSERT_TRUE(vehicleAutopilot(false, error));
+    EXPECT_FALSE(v.autopilotOn());
+    t.h.frames(1);
+    EXPECT_EQ(v.input().gas, 0.0f);
+}
+
+TEST(VehicleKit, TheAutopilotNeedsARunningTruckAndARoute) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    std::string error;
+    v.setEnabled(false);
+    EXPECT_FALSE(vehicleAutopilot(true, error));
+    EXPECT_EQ(error, "no truck is being driven (its controller is off)");
+    v.setEnabled(true);
+    t.obj("Circuit").setActive(false);
+    EXPECT_FALSE(vehicleAutopilot(true, error));
+    EXPECT_EQ(error, "no route is switched on in scene 'TestTrack'");
+}
+
+}  // namespace
+}  // namespace ch

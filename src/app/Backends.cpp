@@ -1,5 +1,6 @@
 #include "app/Backends.h"
 
+#include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/gl/GlRenderer.h"
@@ -25,7 +26,10 @@ bool createBackends(bool headless, Backends& out, std::string& error) {
 }
 
 void startAudio(Backends& b, bool headless) {
-    if (!headless) b.audio = SdlAudioDevice::open(Audio::mixer());
+    if (headless) return;
+    // Make every clip now (music on a worker) so no frame pays for it later.
+    AudioLibrary::prepareAll();
+    b.audio = SdlAudioDevice::open(Audio::mixer());
 }
 
 }  // namespace ch

@@ -163,6 +163,10 @@ void AdService::interstitial() {
 
 bool AdService::bannerVisible(BannerSlot slot) const { return impl_->slots[int(slot)].visible; }
 bool AdService::bannerLoaded(BannerSlot slot) const { return impl_->slots[int(slot)].load.creative.has_value(); }
+std::string AdService::bannerGame(BannerSlot slot) const {
+    const auto& c = impl_->slots[int(slot)].load.creative;
+    return c ? c->game : std::string();
+}
 bool AdService::interstitialLoaded() const { return impl_->interstitial.creative.has_value(); }
 bool AdService::videoReady() const { return impl_->video.creative.has_value(); }
 int AdService::interstitialRequests() const { return impl_->interstitial.requests; }

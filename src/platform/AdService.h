@@ -56,6 +56,7 @@ public:
     bool bannerVisible(BannerSlot slot) const;
     // For tests and the test panel.
     bool bannerLoaded(BannerSlot slot) const;
+    std::string bannerGame(BannerSlot slot) const;  // promoted game of the loaded banner, or empty
     bool interstitialLoaded() const;
     bool videoReady() const;
     int interstitialRequests() const;

@@ -21,7 +21,7 @@ using ObjectResolver = std::function<Object*(const RefPath&)>;
 
 struct FieldInfo {
     std::string name;
-    FieldType type;
+    FieldType type = FieldType::Int;
     std::type_index refType = typeid(void);  // for Component fields
     std::function<void(Component&, const FieldValue&, const ObjectResolver&)> set;
     // For reference fields: the object the field refers to (nullptr if empty).
@@ -76,7 +76,7 @@ public:
         return plain<std::vector<std::string>>(name, FieldType::StringList, m);
     }
     ClassBuilder& field(const std::string& name, AudioClip T::*m) {
-        FieldInfo f{name, FieldType::Clip};
+        FieldInfo f = makeField(name, FieldType::Clip);
         f.set = [m](Component& c, const FieldValue& v, const ObjectResolver&) {
             (static_cast<T&>(c).*m).name = std::get<std::string>(v);
         };
@@ -84,7 +84,7 @@ public:
         return *this;
     }
     ClassBuilder& field(const std::string& name, Ref<Object> T::*m) {
-        FieldInfo f{name, FieldType::Object};
+        FieldInfo f = makeField(name, FieldType::Object);
         f.set = [m](Component& c, const FieldValue& v, const ObjectResolver& r) {
             const auto& p = std::get<RefPath>(v);
             static_cast<T&>(c).*m = p.none ? nullptr : r(p);
@@ -94,7 +94,7 @@ public:
         return *this;
     }
     ClassBuilder& field(const std::string& name, std::vector<Ref<Object>> T::*m) {
-        FieldInfo f{name, FieldType::ObjectList};
+        FieldInfo f = makeField(name, FieldType::ObjectList);
         f.set = [m](Component& c, const FieldValue& v, const ObjectResolver& r) {
             auto& out = static_cast<T&>(c).*m;
             out.clear();
@@ -105,7 +105,8 @@ public:
     }
     template <class C>
     ClassBuilder& field(const std::string& name, Ref<C> T::*m) {
-        FieldInfo f{name, FieldType::Component, typeid(C)};
+        FieldInfo f = makeField(name, FieldType::Component);
+        f.refType = typeid(C);
         f.set = [m](Component& c, const FieldValue& v, const ObjectResolver& r) {
             const auto& p = std::get<RefPath>(v);
             Object* o = p.none ? nullptr : r(p);
@@ -124,9 +125,15 @@ public:
     }
 
 private:
+    static FieldInfo makeField(const std::string& name, FieldType type) {
+        FieldInfo f;
+        f.name = name;
+        f.type = type;
+        return f;
+    }
     template <class V, class M>
     ClassBuilder& plain(const std::string& name, FieldType type, M m) {
-        FieldInfo f{name, type};
+        FieldInfo f = makeField(name, type);
         f.set = [m](Component& c, const FieldValue& v, const ObjectResolver&) {
             static_cast<T&>(c).*m = std::get<V>(v);
         };

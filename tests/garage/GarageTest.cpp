@@ -2,6 +2,7 @@
 // button, and the layout that keeps a truck from being chosen before it is owned.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,18 @@
 #include "garage/CharacterGarageCode.h"
 #include "garage/PlayerPrefOilTanker.h"
 #include "platform/Registry.h"
+#include "platform/SceneLibrary.h"
+#include "platform/SceneTemplate.h"
 #include "platform/ads/BannerOverlay.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace ch::test {
 namespace {
@@ -130,6 +136,47 @@ TEST(GarageShowroom, CashButtonOnlyClicks) {
     EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1);
     EXPECT_EQ(carouselState(g), before);
     EXPECT_EQ(g.engine->scene().name(), "Garage");
+}
+
+// The showroom shows the trucks as they drive: the same body and wheel models
+// in the same places, and the stats panel gives the values the kit drives
+// them with, weakest truck 1 to best truck 3.
+TEST(GarageShowroom, TrucksAndStatsMatchTheDrivingTrucks) {
+    Garage g;
+    float lastFill[3] = {0, 0, 0};
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        auto tmpl = SceneLibrary::parseText("objects:\n  - prefab: Truck" + n + "\n", "truck" + n, gameContent());
+        Scene drive("Truck" + n);
+        instantiateTemplate(*tmpl, drive);
+        Object& driven = *drive.roots().front();
+        const auto* vc = driven.get<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+
+        Object* shown = g.find(car(k));
+        EXPECT_EQ(shown->get<MeshRenderer>()->model, driven.find("Body")->get<MeshRenderer>()->model) << k;
+        for (const char* w : {"WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"}) {
+            ASSERT_NE(shown->find(w), nullptr) << k << " " << w;
+            EXPECT_EQ(shown->find(w)->localPosition(), driven.find(w)->localPosition()) << k << " " << w;
+            EXPECT_EQ(shown->find(w)->get<MeshRenderer>()->model, driven.find(w)->get<MeshRenderer>()->model);
+        }
+
+        const std::string info = "Canvas/S" + n + "/Info/";
+        char grip[16];
+        std::snprintf(grip, sizeof grip, "%.2f", vc->grip);
+        EXPECT_EQ(g.find(info + "Power/Value")->get<UIText>()->text,
+                  std::to_string(int(vc->maxTorque)) + " N\u00b7m") << k;
+        EXPECT_EQ(g.find(info + "TopSpeed/Value")->get<UIText>()->text,
+                  std::to_string(int(vc->topSpeed)) + " km/h") << k;
+        EXPECT_EQ(g.find(info + "Grip/Value")->get<UIText>()->text, grip) << k;
+        const char* rows[] = {"Power", "TopSpeed", "Grip"};
+        for (int r = 0; r < 3; ++r) {
+            const float fill = g.find(info + rows[r] + "/Fill")->get<UIImage>()->fillAmount;
+            EXPECT_GT(fill, lastFill[r]) << k << " " << rows[r] << ": each truck beats the one before";
+            EXPECT_LE(fill, 1.0f);
+            lastFill[r] = fill;
+        }
+    }
 }
 
 // Every button of the scene calls a handler that exists on its target.

@@ -2,6 +2,8 @@
 // rest, the controller's switch and the kinematic stop.
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
+#include "platform/bullet/BoxCollider.h"
 #include "platform/bullet/RaycastTruck.h"
 #include "vehicle/TrackFixture.h"
 
@@ -119,6 +121,11 @@ TEST_P(TruckTurning, TurnsTheWayItIsSteered) {
     EXPECT_GT(GetParam().sign * (headingDegrees(truck) - before), 25.0f);
     EXPECT_GT(GetParam().sign * (truck.position().x - x), 2.0f);
     EXPECT_EQ(v.truck()->groundedWheels(), 6);
+    // The front wheel shows the steering, on its spring at the hub.
+    const Object& wheel = *truck.find("WheelFL");
+    EXPECT_LT(glm::length(wheel.localPosition() - vec3(-1.05f, 0.5f, 3.0f)), 0.15f);
+    const vec3 axle = wheel.localRotation() * vec3(1, 0, 0);
+    EXPECT_GT(GetParam().sign * -axle.z, std::sin(glm::radians(3.0f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, TruckTurning, ::testing::Values(Turn{"right", 1.0f}, Turn{"left", -1.0f}));
@@ -148,18 +155,28 @@ TEST(TruckDriving, SteeringNarrowsWithSpeedAndTheTruckStaysUprightAtFullLock) {
     EXPECT_GT(v.object().up().y, 0.9f);
 }
 
-TEST(TruckDriving, AParkedTruckSitsOnItsSpringsWithoutCreepOrJitter) {
+TEST(TruckDriving, AParkedTruckSitsOnItsSpringsAndHoldsOnASlopeWithoutCreepOrJitter) {
     test::Track t;
     VehicleController& v = t.drive(1);
     Object& truck = v.object();
     t.seconds(3);
     EXPECT_EQ(v.truck()->groundedWheels(), 6);
     EXPECT_NEAR(truck.position().y, 0.0f, 0.1f);  // springs carry it: the chassis is not on the road
+
+    // A 6 degree ramp (a 10 % grade), nose uphill.
+    Object* ramp = t.h.engine->scene().addRoot(std::make_unique<Object>("Ramp"));
+    ramp->setPosition(vec3(-60, -0.5f, 0));
+    ramp->setLocalEulerAngles(vec3(-6, 0, 0));
+    ramp->add<BoxCollider>()->size = vec3(14, 1, 60);
+    truck.setPosition(vec3(-60, 1.0f, 0));
+    truck.setLocalEulerAngles(vec3(-6, 0, 0));
+    t.seconds(4);
+    EXPECT_EQ(v.truck()->groundedWheels(), 6);
     const vec3 p = truck.position();
     const quat r = truck.rotation();
-    t.seconds(2);
-    EXPECT_LT(glm::length(truck.position() - p), 0.001f);
-    EXPECT_GT(std::abs(glm::dot(truck.rotation(), r)), 0.999999f);
+    t.seconds(3);
+    EXPECT_LT(glm::length(truck.position() - p), 0.002f);
+    EXPECT_GT(std::abs(glm::dot(truck.rotation(), r)), 0.99999f);
 }
 
 TEST(TruckDriving, SwitchedOffItIgnoresTheControlsButStaysUnderPhysics) {

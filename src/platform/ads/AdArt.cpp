@@ -75,8 +75,9 @@ void drawBanner(AdPainter& p, const AdCreative& c, const ScreenRect& r, float dp
     const float icon = h - 2 * pad;
     p.iconTile(c, r.min + vec2(pad), r.min + vec2(pad + icon, pad + icon));
     const float ctaW = std::min(84 * dp, r.size().x * 0.3f);
-    const vec2 ctaMin(r.max.x - pad - ctaW, r.min.y + pad + 4 * dp);
-    const vec2 ctaMax(r.max.x - pad, r.max.y - pad - 4 * dp);
+    // Below the corner badge.
+    const vec2 ctaMin(r.max.x - pad - ctaW, r.min.y + 16 * dp);
+    const vec2 ctaMax(r.max.x - pad, r.max.y - 6 * dp);
     p.box(ctaMin, ctaMax, c.accent, (ctaMax.y - ctaMin.y) * 0.5f);
     p.text(c.action, ctaMin + vec2(4 * dp, 0), ctaMax - vec2(4 * dp, 0), 12 * dp, c.background, true);
     const float x0 = r.min.x + 2 * pad + icon, x1 = ctaMin.x - pad;

@@ -188,7 +188,10 @@ void applyMode(btRigidBody& rb, RigidBody& b, btCompoundShape& shape) {
 RigidBody::Body::Body() : shape(std::make_unique<btCompoundShape>(true, 1)) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get());
     rb = std::make_unique<btRigidBody>(info);
-    rb->setSleepingThresholds(0.05f, 0.05f);
+    // A body resting on springs still shows one step of gravity (g dt, 0.08 m/s
+    // at 120 Hz) in its velocity: the thresholds sit above that, so a parked
+    // truck falls asleep instead of creeping a few millimetres a second.
+    rb->setSleepingThresholds(0.12f, 0.1f);
     rb->setFriction(0.6f);
 }
 

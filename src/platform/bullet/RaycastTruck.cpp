@@ -35,6 +35,7 @@ struct SolidRaycaster : btVehicleRaycaster {
 }  // namespace
 
 struct RaycastTruck::Impl : btActionInterface {
+    Ref<RigidBody> owner;  // the truck may outlive its body while a scene goes
     RigidBody::Body& body;
     float mass = 1;
     ChassisTuning tuning;
@@ -48,7 +49,7 @@ struct RaycastTruck::Impl : btActionInterface {
     std::vector<std::pair<int, int>> axles;  // left, right wheel of each axle
 
     Impl(RigidBody& rb, const ChassisTuning& t, const std::vector<WheelSpec>& w)
-        : body(*rb.body()), mass(std::max(rb.mass, 1.0f)), tuning(t), specs(w), com(rb.centerOfMass) {
+        : owner(&rb), body(*rb.body()), mass(std::max(rb.mass, 1.0f)), tuning(t), specs(w), com(rb.centerOfMass) {
         raycaster.body = &body;
         vt.m_suspensionStiffness = t.suspensionStiffness;
         vt.m_suspensionCompression = t.dampingCompression;
@@ -147,6 +148,7 @@ RaycastTruck::RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const s
 }
 
 RaycastTruck::~RaycastTruck() {
+    if (!impl_->owner) return;
     RigidBody::Body& b = impl_->body;
     std::erase(b.actions, static_cast<btActionInterface*>(impl_.get()));
     if (b.inWorld && b.world) b.world->dynamics().removeAction(impl_.get());

@@ -531,6 +531,10 @@ void GlRenderer::drawUi(const RenderInput& in) {
             const UIQuad& q = d.lastQuads[i];
             const vec2 half = (q.max - q.min) * 0.5f;
             const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            // Turned quads (a steering wheel) rotate their corners about the centre,
+            // clockwise on screen since y points down.
+            const vec2 centre = (q.min + q.max) * 0.5f;
+            const float cs = std::cos(q.rotation), sn = std::sin(q.rotation);
             for (int c = 0; c < 4; ++c) {
                 const float fx = corners[c][0], fy = corners[c][1];
                 UiVertex& v = d.uiVertices[i * 4 + size_t(c)];
@@ -539,6 +543,11 @@ void GlRenderer::drawUi(const RenderInput& in) {
                              {q.color.r, q.color.g, q.color.b, q.color.a},
                              {(fx * 2.0f - 1.0f) * half.x, (fy * 2.0f - 1.0f) * half.y},
                              {std::abs(half.x), std::abs(half.y), q.cornerRadius}};
+                if (q.rotation != 0.0f) {
+                    const float rx = v.pos[0] - centre.x, ry = v.pos[1] - centre.y;
+                    v.pos[0] = centre.x + rx * cs - ry * sn;
+                    v.pos[1] = centre.y + rx * sn + ry * cs;
+                }
             }
             if (d.uiBatches.empty() || d.uiBatches.back().texture != q.texture)
                 d.uiBatches.push_back(UiBatch{q.texture, GLsizei(i), 0});

@@ -1,0 +1,100 @@
+// The menu scenes as laid out: every button reaches a handler that exists,
+// every scene has its quit prompt closed, every music source follows "S".
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/EngineHarness.h"
+#include "menus/QuitCode.h"
+#include "platform/Registry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UISystem.h"
+#include "settings/Sound3.h"
+
+namespace ch {
+namespace {
+
+void walk(Object& o, const std::function<void(Object&)>& fn) {
+    fn(o);
+    for (auto& c : o.children()) walk(*c, fn);
+}
+
+class MenuScene : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MenuScene, ButtonsReachTheirHandlersAndTheQuitPromptStartsClosed) {
+    test::EngineHarness h(test::gameContent(), GetParam());
+    h.engine->start();
+    int buttons = 0, prompts = 0, music = 0;
+    for (Object* root : h.engine->allRoots())
+        walk(*root, [&](Object& o) {
+            if (auto* b = o.get<UIButton>()) {
+                ++buttons;
+                SCOPED_TRACE(o.path() + " calls " + b->call);
+                const auto dot = b->call.find('.');
+                ASSERT_NE(dot, std::string::npos);
+                ASSERT_TRUE(b->target) << "no target";
+                Component* c = b->target->getByClass(b->call.substr(0, dot));
+                ASSERT_NE(c, nullptr) << "target carries no such component";
+                EXPECT_TRUE(c->classInfo().hasHandler(b->call.substr(dot + 1)));
+            }
+            if (auto* q = o.get<QuitCode>()) {
+                ++prompts;
+                ASSERT_TRUE(q->Quit);
+                EXPECT_FALSE(q->Quit->activeSelf());
+                EXPECT_TRUE(o.activeSelf());
+            }
+            if (o.get<Sound3>()) {
+                ++music;
+                auto* source = o.get<AudioSource>();
+                ASSERT_NE(source, nullptr);
+                EXPECT_TRUE(source->loop);
+                EXPECT_FALSE(source->clip.empty());
+            }
+        });
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(music, 1);
+    if (std::string(GetParam()) != "Environment" && std::string(GetParam()) != "Environment2") EXPECT_GT(buttons, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MenuScene, ::testing::Values("MainMenu", "SelectMode", "Environment", "Environment2"));
+
+TEST(MenuScene, TheModeTwoLockCoversTheModeTwoEntry) {
+    test::EngineHarness h(test::gameContent(), "SelectMode");
+    h.engine->start();
+    h.frames(1);
+    Object* lock = h.find("Canvas/Menu/Lock2Mode");
+    Object* entry = h.find("Canvas/Menu/Mode2");
+    ASSERT_TRUE(lock && entry);
+    const auto lockRect = h.engine->ui().screenRect(*lock);
+    const auto entryRect = h.engine->ui().screenRect(*entry);
+    ASSERT_TRUE(lockRect && entryRect);
+    EXPECT_LE(lockRect->min.x, entryRect->min.x);
+    EXPECT_LE(lockRect->min.y, entryRect->min.y);
+    EXPECT_GE(lockRect->max.x, entryRect->max.x);
+    EXPECT_GE(lockRect->max.y, entryRect->max.y);
+    // Anywhere on the entry, the lock is what a finger reaches.
+    const auto roots = h.engine->allRoots();
+    for (vec2 p : {entryRect->center(), entryRect->min + vec2(20), entryRect->max - vec2(20)}) {
+        Object* hit = h.engine->ui().hitTest(p, roots);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit, lock) << hit->path();
+    }
+}
+
+TEST(Sound3, MusicVolumeFollowsOnlyTheExactValueOne) {
+    test::EngineHarness h(test::gameContent(), "MainMenu");
+    h.engine->start();
+    AudioSource& music = *h.find("Music")->get<AudioSource>();
+    const std::pair<int, float> cases[] = {{1, 0.0f}, {0, 1.0f}, {2, 1.0f}, {-1, 1.0f}, {1, 0.0f}};
+    h.frames(1);
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);  // "S" absent
+    for (auto [s, volume] : cases) {
+        h.prefs.setInt("S", s);
+        h.frames(1);
+        EXPECT_FLOAT_EQ(music.volume, volume) << "S = " << s;
+    }
+}
+
+}  // namespace
+}  // namespace ch

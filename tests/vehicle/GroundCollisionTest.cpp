@@ -1,0 +1,58 @@
+// The physics ground is the ground that is drawn: terrain heightfield and road mesh.
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/mesh/MeshData.h"
+#include "platform/render/Road.h"
+#include "platform/render/Terrain.h"
+#include "vehicle/TrackFixture.h"
+
+namespace ch {
+namespace {
+
+float groundUnder(BulletPhysicsWorld& w, float x, float z) {
+    btVector3 p, n;
+    btScalar f;
+    if (!w.raycastSolid(btVector3(x, 500, z), btVector3(x, -500, z), nullptr, p, n, f)) return -1e9f;
+    return p.y();
+}
+
+TEST(GroundCollision, WheelsMeetTheTerrainAndTheRoadWhereTheyAreDrawn) {
+    test::Track t;
+    t.drive(1);
+    t.h.frames(1);
+    auto& world = *BulletPhysicsWorld::current();
+    const Terrain& terrain = *t.obj("Ground").get<Terrain>();
+    const Road& road = *t.obj("Circuit").get<Road>();
+    const auto centre = road.worldCentreLine();
+    int onHills = 0;
+    // Off the road: the heightfield, facet for facet (odd spots, not grid points).
+    for (int i = 0; i < 400; ++i) {
+        const float x = -600.0f + 1500.0f * float((i * 37) % 400) / 400.0f + 0.37f;
+        const float z = -500.0f + 2000.0f * float((i * 91) % 400) / 400.0f + 0.61f;
+        if (mesh::distanceToPolylineXZ(centre, vec3(x, 0, z), nullptr, true) < road.width) continue;
+        const float drawn = terrain.heightAt(x, z);
+        EXPECT_NEAR(groundUnder(world, x, z), drawn, 0.02f) << x << ", " << z;
+        onHills += std::abs(drawn) > 1.0f ? 1 : 0;
+    }
+    EXPECT_GT(onHills, 100);  // the samples were on real slopes, not only the flats
+    // On the road: its surface.
+    for (const vec3& p : {vec3(0, 0, 500), vec3(300, 0, 200), vec3(150, 0, 1250)})
+        EXPECT_NEAR(groundUnder(world, p.x, p.z), 0.0f, 0.05f);
+}
+
+TEST(GroundCollision, TheFixedBlockStopsATruckDrivenAtIt) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    Object& block = t.obj("Block");
+    block.setPosition(vec3(0, 1, 40));  // moved into the lane by a script
+    t.seconds(0.5);
+    t.hold("gas", true);
+    t.seconds(10);
+    // The truck's nose (4.4 m ahead of its origin) is pressed against the block's face at z = 38.
+    EXPECT_LT(v.object().position().z, 38.0f - 4.0f);
+    EXPECT_GT(v.object().position().z, 38.0f - 5.5f);
+}
+
+}  // namespace
+}  // namespace ch

@@ -65,6 +65,10 @@ TEST(DesktopWindow, BootCardThenMainMenuUnderXvfb) {
     // The amber title stands on both, in the upper half of the screen.
     EXPECT_GT(boot.share(0xf2b233, 0.2f, 0.2f, 0.8f, 0.6f), 0.01);
     EXPECT_GT(menu.share(0xf2b233, 0.1f, 0.0f, 0.9f, 0.5f), 0.01);
+    // The menu's orange PLAY button in the middle and its teal link buttons below.
+    EXPECT_GT(menu.share(0xe8782a, 0.36f, 0.39f, 0.64f, 0.54f), 0.3);
+    EXPECT_GT(menu.share(0x1f8a80, 0.25f, 0.59f, 0.75f, 0.70f), 0.2);
+    EXPECT_LT(boot.share(0xe8782a, 0.36f, 0.39f, 0.64f, 0.54f), 0.05) << "no menu on the boot card";
     EXPECT_NE(boot.rgb, menu.rgb);
     std::filesystem::remove_all(dir);
 }

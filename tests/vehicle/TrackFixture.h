@@ -2,6 +2,7 @@
 // The proving ground (content/scenes/TestTrack.yaml) on a headless engine
 // with real physics, and a few ways to drive on it.
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "engine/EngineHarness.h"

@@ -2,6 +2,7 @@
 // scenario scripts and the attract demo drive with.
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/vehicle/Route.h"
@@ -68,7 +69,7 @@ TEST(VehicleKit, TheAutopilotDrivesALapOfTheCircuitInItsLane) {
     ASSERT_TRUE(vehicleAutopilot(true, error)) << error;
     const Route& route = *t.obj("Circuit").get<Route>();
     const auto line = mesh::smoothPolyline(route.worldPoints(), 5.0f, true);
-    float worst = 0, fastest = 0;
+    float worst = 0, fastest = 0, fastestInBends = 0;
     float travelled = 0;
     vec3 last = v.object().position();
     for (int i = 0; i < 60 * 240; ++i) {
@@ -78,17 +79,38 @@ TEST(VehicleKit, TheAutopilotDrivesALapOfTheCircuitInItsLane) {
         last = p;
         worst = std::max(worst, mesh::distanceToPolylineXZ(line, p, nullptr, true));
         fastest = std::max(fastest, v.speedKmh());
+        if (p.z > 1160.0f || p.z < -210.0f) fastestInBends = std::max(fastestInBends, v.speedKmh());
     }
     // A lap is two 1250 m straights and two 150 m half circles: 3442 m.
     EXPECT_GT(travelled, 3500.0f);
     EXPECT_LT(worst, 3.0f);  // the road is 11 m wide
     EXPECT_LE(fastest, route.cruiseSpeed + 1.0f);
+    EXPECT_GT(fastest, route.cruiseSpeed - 3.0f);
+    // 150 m bends at no more than about 1.8 m/s^2 sideways: under 62 km/h.
+    EXPECT_LT(fastestInBends, 62.0f);
     EXPECT_GT(v.object().up().y, 0.99f);
 
     ASSERT_TRUE(vehicleAutopilot(false, error));
     EXPECT_FALSE(v.autopilotOn());
     t.h.frames(1);
     EXPECT_EQ(v.input().gas, 0.0f);
+}
+
+TEST(VehicleKit, OnAnOpenRouteTheAutopilotStopsAtTheEndAndStaysStopped) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    t.obj("Circuit").get<Route>()->setEnabled(false);
+    Object* r = t.h.engine->scene().addRoot(std::make_unique<Object>("ToTheGate"));
+    r->add<Route>()->points = {vec3(0, 0, 0), vec3(0, 0, 80), vec3(0, 0, 160)};
+    t.seconds(0.5);
+    std::string error;
+    ASSERT_TRUE(vehicleAutopilot(true, error)) << error;
+    t.seconds(40);
+    EXPECT_LT(v.speedKmh(), 0.5f);
+    EXPECT_FALSE(v.reversing());
+    EXPECT_NEAR(v.object().position().z, 160.0f, 8.0f);
+    t.seconds(5);
+    EXPECT_NEAR(v.object().position().z, 160.0f, 8.0f);
 }
 
 TEST(VehicleKit, TheAutopilotNeedsARunningTruckAndARoute) {

@@ -545,7 +545,6 @@ void BulletPhysicsWorld::fixedStep(float dt) {
         }
     }
     world_->stepSimulation(dt, 0, dt);
-    ++steps_;
     for (RigidBody* b : bodies_) syncBodyOut(*b);
     updateTriggers();
 }

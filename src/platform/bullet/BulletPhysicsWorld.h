@@ -67,9 +67,6 @@ public:
                                           const btCollisionObject* ignore, btVector3& hitPoint,
                                           btVector3& hitNormal, btScalar& fraction) const;
 
-    int bodyCount() const { return int(bodies_.size()); }
-    long stepCount() const { return steps_; }
-
 private:
     struct StaticBox;
     struct Trigger;
@@ -96,7 +93,6 @@ private:
     std::vector<std::unique_ptr<Trigger>> triggers_;
     std::vector<std::unique_ptr<Ground>> ground_;
     const Scene* groundScene_ = nullptr;
-    long steps_ = 0;
 };
 
 }  // namespace ch

@@ -39,7 +39,7 @@ struct RaycastTruck::Impl : btActionInterface {
     RigidBody::Body& body;
     float mass = 1;
     ChassisTuning tuning;
-    std::vector<WheelSpec> specs;
+    std::vector<WheelMount> mounts;
     std::vector<btVector3> connection;  // chassis space
     vec3 com{0.0f};
     SolidRaycaster raycaster;
@@ -48,8 +48,8 @@ struct RaycastTruck::Impl : btActionInterface {
     std::vector<float> drive, brake, steer;
     std::vector<std::pair<int, int>> axles;  // left, right wheel of each axle
 
-    Impl(RigidBody& rb, const ChassisTuning& t, const std::vector<WheelSpec>& w)
-        : owner(&rb), body(*rb.body()), mass(std::max(rb.mass, 1.0f)), tuning(t), specs(w), com(rb.centerOfMass) {
+    Impl(RigidBody& rb, const ChassisTuning& t, const std::vector<WheelMount>& w)
+        : owner(&rb), body(*rb.body()), mass(std::max(rb.mass, 1.0f)), tuning(t), mounts(w), com(rb.centerOfMass) {
         raycaster.body = &body;
         vt.m_suspensionStiffness = t.suspensionStiffness;
         vt.m_suspensionCompression = t.dampingCompression;
@@ -62,7 +62,7 @@ struct RaycastTruck::Impl : btActionInterface {
         // Springs already carry the truck's share at rest, so the hubs sit where they are drawn.
         const float n = float(std::max<size_t>(w.size(), 1));
         const float sag = std::clamp(kGravity / (n * t.suspensionStiffness), 0.0f, t.suspensionTravel * 0.8f);
-        for (const WheelSpec& s : w) {
+        for (const WheelMount& s : w) {
             const btVector3 conn = toBt(s.hub - com + vec3(0, t.suspensionRest - sag, 0));
             connection.push_back(conn);
             btWheelInfo& info = vehicle->addWheel(conn, btVector3(0, -1, 0), btVector3(-1, 0, 0), t.suspensionRest,
@@ -96,9 +96,9 @@ struct RaycastTruck::Impl : btActionInterface {
         const float speed = v.dot(fwd);
         const bool dynamic = !rb.isStaticOrKinematicObject();
         const float perWheelRolling =
-            tuning.rollingResistance * mass * kGravity / float(std::max<size_t>(specs.size(), 1));
+            tuning.rollingResistance * mass * kGravity / float(std::max<size_t>(mounts.size(), 1));
 
-        for (int i = 0; i < int(specs.size()); ++i) {
+        for (int i = 0; i < int(mounts.size()); ++i) {
             vehicle->setSteeringValue(steer[size_t(i)], i);
             float force = drive[size_t(i)];
             if (force != 0.0f) {
@@ -140,7 +140,7 @@ struct RaycastTruck::Impl : btActionInterface {
     void debugDraw(btIDebugDraw*) override {}
 };
 
-RaycastTruck::RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const std::vector<WheelSpec>& wheels)
+RaycastTruck::RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const std::vector<WheelMount>& wheels)
     : impl_(std::make_unique<Impl>(body, tuning, wheels)) {
     RigidBody::Body& b = *body.body();
     b.actions.push_back(impl_.get());
@@ -154,19 +154,14 @@ RaycastTruck::~RaycastTruck() {
     if (b.inWorld && b.world) b.world->dynamics().removeAction(impl_.get());
 }
 
-int RaycastTruck::wheelCount() const { return int(impl_->specs.size()); }
+int RaycastTruck::wheelCount() const { return int(impl_->mounts.size()); }
 
-const WheelSpec& RaycastTruck::spec(int i) const { return impl_->specs[size_t(i)]; }
+const WheelMount& RaycastTruck::mount(int i) const { return impl_->mounts[size_t(i)]; }
 
 void RaycastTruck::setWheel(int i, float driveForce, float brakeForce, float steer) {
     impl_->drive[size_t(i)] = driveForce;
     impl_->brake[size_t(i)] = std::max(brakeForce, 0.0f);
     impl_->steer[size_t(i)] = steer;
-}
-
-void RaycastTruck::setGrip(float grip) {
-    impl_->tuning.grip = grip;
-    for (int i = 0; i < impl_->vehicle->getNumWheels(); ++i) impl_->vehicle->getWheelInfo(i).m_frictionSlip = grip;
 }
 
 float RaycastTruck::forwardSpeed() const {

@@ -13,7 +13,7 @@ namespace ch {
 
 class RigidBody;
 
-struct WheelSpec {
+struct WheelMount {
     vec3 hub{0.0f};  // wheel centre at rest, in the truck object's space
     float radius = 0.5f;
     bool steered = false;
@@ -45,17 +45,16 @@ struct WheelState {
 
 class RaycastTruck {
 public:
-    RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const std::vector<WheelSpec>& wheels);
+    RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const std::vector<WheelMount>& wheels);
     ~RaycastTruck();
     RaycastTruck(const RaycastTruck&) = delete;
     RaycastTruck& operator=(const RaycastTruck&) = delete;
 
     int wheelCount() const;
-    const WheelSpec& spec(int i) const;
+    const WheelMount& mount(int i) const;
     // Per wheel, for the coming steps: drive force and brake force (N) and
     // steering angle (radians, + turns right). A drive force wins over the brake.
     void setWheel(int i, float driveForce, float brakeForce, float steer);
-    void setGrip(float grip);
     // Along the truck's forward, m/s (negative backwards).
     float forwardSpeed() const;
     WheelState wheel(int i) const;

@@ -49,22 +49,6 @@ void RigidBody::setVelocity(const vec3& v) {
     body_->rb->activate(true);
 }
 
-vec3 RigidBody::angularVelocity() const {
-    return body_->rb ? fromBt(body_->rb->getAngularVelocity()) : vec3(0.0f);
-}
-
-void RigidBody::setAngularVelocity(const vec3& w) {
-    if (!body_->rb || kinematic) return;
-    body_->rb->setAngularVelocity(toBt(w));
-    body_->rb->activate(true);
-}
-
-void RigidBody::addForce(const vec3& force) {
-    if (!body_->rb || kinematic) return;
-    body_->rb->applyCentralForce(toBt(force));
-    body_->rb->activate(true);
-}
-
 void RigidBody::wake() {
     if (body_->rb && !kinematic) body_->rb->activate(true);
 }

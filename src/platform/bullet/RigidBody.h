@@ -27,10 +27,6 @@ public:
 
     vec3 velocity() const;
     void setVelocity(const vec3& v);
-    vec3 angularVelocity() const;
-    void setAngularVelocity(const vec3& w);
-    // World-space force through the centre of mass for the next step.
-    void addForce(const vec3& force);
     // Keeps the body awake (a driven truck must not fall asleep under its driver).
     void wake();
     bool inWorld() const;

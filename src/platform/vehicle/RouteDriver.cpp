@@ -122,7 +122,6 @@ DriveInput RouteDriver::drive(const vec3& rear, const vec3& forward, float speed
         target = std::min(target, std::sqrt(2.0f * limits_.braking * std::max(remaining - 3.0f, 0.0f)));
         if (remaining < 6.0f && std::abs(speed) < 0.5f) finished_ = true;
     }
-    target_ = target;
     if (finished_) return in;
 
     const float err = target - speed;

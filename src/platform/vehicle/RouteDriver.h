@@ -25,13 +25,10 @@ public:
     DriveInput drive(const vec3& rear, const vec3& forward, float speed, float maxSteer, float wheelbase);
     // Reached the end of an open route and stopped.
     bool finished() const { return finished_; }
-    float progress() const { return s_; }
-    float length() const { return total_; }
-    // The point `s` metres along the route.
-    vec3 pointAt(float s) const;
-    float targetSpeed() const { return target_; }
 
 private:
+    // The point `s` metres along the route.
+    vec3 pointAt(float s) const;
     float project(const vec3& p, bool global) const;
     float headingAt(float s) const;
     std::vector<vec3> pts_;
@@ -42,7 +39,6 @@ private:
     float s_ = 0;
     bool started_ = false;
     bool finished_ = false;
-    float target_ = 0;
 };
 
 }  // namespace ch

@@ -5,7 +5,7 @@
 
 namespace ch {
 
-struct DrivetrainSpec {
+struct DrivetrainSetup {
     float maxTorque = 1500.0f;    // N m at the flywheel, on the flat of the curve
     float topSpeed = 90.0f;       // km/h, where the governor holds the truck
     float reverseSpeed = 16.0f;   // km/h
@@ -19,9 +19,9 @@ struct DrivetrainSpec {
 
 class TruckDrivetrain {
 public:
-    explicit TruckDrivetrain(const DrivetrainSpec& spec = {});
-    void setSpec(const DrivetrainSpec& spec);
-    const DrivetrainSpec& spec() const { return spec_; }
+    explicit TruckDrivetrain(const DrivetrainSetup& setup = {});
+    void configure(const DrivetrainSetup& setup);
+    const DrivetrainSetup& setup() const { return setup_; }
 
     // One step: `speed` along the truck (m/s, negative backwards), `throttle`
     // 0..1, `reverse` for the reverse gear. Returns the total drive force at
@@ -38,7 +38,7 @@ public:
 
 private:
     float rpmFor(float speed, float ratio) const;
-    DrivetrainSpec spec_;
+    DrivetrainSetup setup_;
     float finalDrive_ = 1.0f;
     int gear_ = 1;
     float rpm_ = 0;

@@ -116,8 +116,8 @@ VehicleController::~VehicleController() = default;
 
 VehicleController* VehicleController::current() { return currentRef().get(); }
 
-DrivetrainSpec VehicleController::drivetrainSpec() const {
-    DrivetrainSpec s;
+DrivetrainSetup VehicleController::drivetrainSetup() const {
+    DrivetrainSetup s;
     s.maxTorque = maxTorque;
     s.topSpeed = topSpeed;
     s.reverseSpeed = reverseSpeed;
@@ -131,31 +131,31 @@ void VehicleController::created() { build(); }
 void VehicleController::build() {
     RigidBody* body = object().get<RigidBody>();
     body_ = body;
-    drivetrain_.setSpec(drivetrainSpec());
+    drivetrain_.configure(drivetrainSetup());
     if (!body) return;
 
     // Hubs from the wheel objects, in the truck's own space.
     const mat4 toTruck = glm::inverse(object().worldMatrix());
-    std::vector<WheelSpec> specs;
+    std::vector<WheelMount> mounts;
     for (const auto& w : wheels) {
         Object* o = w.get();
         if (!o) continue;
-        WheelSpec s;
+        WheelMount s;
         s.hub = vec3(toTruck * vec4(o->position(), 1.0f));
         s.radius = wheelRadius;
-        specs.push_back(s);
+        mounts.push_back(s);
         wheelObjects_.push_back(o);
         wheelRest_.push_back(o->localRotation());
     }
-    if (specs.empty()) return;
-    float front = specs.front().hub.z, rear = specs.front().hub.z;
-    for (const auto& s : specs) {
+    if (mounts.empty()) return;
+    float front = mounts.front().hub.z, rear = mounts.front().hub.z;
+    for (const auto& s : mounts) {
         front = std::max(front, s.hub.z);
         rear = std::min(rear, s.hub.z);
     }
     vec3 rearSum(0.0f);
     int rearCount = 0;
-    for (auto& s : specs) {
+    for (auto& s : mounts) {
         s.steered = s.hub.z > front - 0.3f;
         s.driven = !s.steered;
         s.handbrake = !s.steered;
@@ -175,7 +175,7 @@ void VehicleController::build() {
     t.rollInfluence = rollInfluence;
     t.antiRoll = antiRoll;
     t.dragArea = dragArea;
-    truck_ = std::make_unique<RaycastTruck>(*body, t, specs);
+    truck_ = std::make_unique<RaycastTruck>(*body, t, mounts);
     body->addStepHook(lifeToken(), [this](float dt) { physicsStep(dt); });
 }
 
@@ -238,16 +238,7 @@ DriveInput VehicleController::readControls(float dt) {
         Object* w = steeringWheel.get();
         const HoldControl* h = w && touchable(*w) ? w->get<HoldControl>() : nullptr;
         if (h && h->fingerCount() > 0) {
-            // The wheel turns with the thumb around its centre; a press at the
-            // very centre steers by sideways drag instead.
-            const vec2 c = h->center(), from = h->pressPosition() - c, to = h->pointerPosition() - c;
-            float angle;
-            if (glm::length(from) < 12.0f) {
-                angle = h->dragFromPress().x * 1.2f;
-            } else {
-                angle = wrapDegrees((std::atan2(to.y, to.x) - std::atan2(from.y, from.x)) / kDeg);
-            }
-            wheelAngle_ = std::clamp(angle, -kWheelTurn, kWheelTurn);
+            turnWheel(*h);
             wheelHeld = true;
         } else if (!w || touchable(*w)) {
             const bool l = VehicleScenario::held("left"), r = VehicleScenario::held("right");
@@ -257,6 +248,7 @@ DriveInput VehicleController::readControls(float dt) {
             }
         }
         if (!wheelHeld) wheelAngle_ = approach(wheelAngle_, 0.0f, kWheelReturn * dt);
+        thumbOnWheel_ = wheelHeld && h && h->fingerCount() > 0;
         screen = wheelAngle_ / kWheelTurn;
         analog = true;
     } else if (tiltSteering) {
@@ -279,6 +271,19 @@ DriveInput VehicleController::readControls(float dt) {
     in.steer = std::clamp(screen + keys + pad, -1.0f, 1.0f);
     in.analogSteer = (analog && screen != 0) || (pad != 0 && keys == 0);
     return in;
+}
+
+void VehicleController::turnWheel(const HoldControl& h) {
+    // The wheel turns as far as the thumb goes round its centre since the
+    // last frame, so it can be caught mid-spring and turned past half a turn.
+    // Grabbed at the very centre, sideways drag turns it instead.
+    const vec2 c = h.center(), pos = h.pointerPosition() - c;
+    const bool atCentre = glm::length(h.pressPosition() - c) < 12.0f;
+    const vec2 from = thumbOnWheel_ ? lastThumb_ : h.pressPosition() - c;
+    const float turn = atCentre ? (pos.x - from.x) * 1.2f
+                                : wrapDegrees((std::atan2(pos.y, pos.x) - std::atan2(from.y, from.x)) / kDeg);
+    wheelAngle_ = std::clamp(wheelAngle_ + turn, -kWheelTurn, kWheelTurn);
+    lastThumb_ = pos;
 }
 
 void VehicleController::showControls() {
@@ -336,8 +341,8 @@ void VehicleController::physicsStep(float dt) {
     const int n = t->wheelCount();
     int driven = 0, handbraked = 0;
     for (int i = 0; i < n; ++i) {
-        driven += t->spec(i).driven ? 1 : 0;
-        handbraked += t->spec(i).handbrake ? 1 : 0;
+        driven += t->mount(i).driven ? 1 : 0;
+        handbraked += t->mount(i).handbrake ? 1 : 0;
     }
     // Held at rest so a parked truck neither creeps nor shivers; off the
     // pedals while rolling, the engine brake holds it back a little.
@@ -346,7 +351,7 @@ void VehicleController::physicsStep(float dt) {
     const float weightPerWheel = body->mass * kGravity / float(std::max(n, 1));
     const float engineBrake = coasting && !in.handbrake ? 0.1f * weightPerWheel : 0.0f;
     for (int i = 0; i < n; ++i) {
-        const WheelSpec& s = t->spec(i);
+        const WheelMount& s = t->mount(i);
         const float force = s.driven && driven ? drive / float(driven) : 0.0f;
         float brake = service * brakeForce / float(n) + (s.driven ? engineBrake : 0.0f);
         if (in.handbrake && s.handbrake && handbraked) brake += handbrakeForce / float(handbraked);

@@ -103,11 +103,12 @@ private:
     void build();
     void physicsStep(float dt);
     DriveInput readControls(float dt);
+    void turnWheel(const HoldControl& h);
     void showControls();
     void placeWheels();
     void playSounds();
     float steerLimit(float speed) const;  // radians
-    DrivetrainSpec drivetrainSpec() const;
+    DrivetrainSetup drivetrainSetup() const;
 
     Ref<RigidBody> body_;
     std::unique_ptr<RaycastTruck> truck_;
@@ -117,6 +118,8 @@ private:
     float steer_ = 0;
     bool reversing_ = false;
     float wheelAngle_ = 0;
+    bool thumbOnWheel_ = false;
+    vec2 lastThumb_{0.0f};  // relative to the wheel's centre
     float slip_ = 0;
     bool braking_ = false;
     bool brakeHiss_ = false;

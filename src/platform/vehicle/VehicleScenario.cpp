@@ -39,7 +39,11 @@ bool vehicleAutopilot(bool on, std::string& error) {
         if (v) v->disengageAutopilot();
         return true;
     }
-    if (!v || !v->isActiveAndEnabled()) {
+    if (!v) {
+        error = "no truck is being driven in this scene";
+        return false;
+    }
+    if (!v->isActiveAndEnabled()) {
         error = "no truck is being driven (its controller is off)";
         return false;
     }

@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
+#include "platform/ScenarioHooks.h"
 #include "platform/ScenarioRunner.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 
@@ -36,13 +37,14 @@ int main(int argc, char** argv) {
     bool headless = false, window = false;
     std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
     long frames = -1;
-    bool stats = false;
+    bool stats = false, demo = false;
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
     cli.add_flag("--window", window, "open the game window (the default)");
     cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
     cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
     cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
+    cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     cli.add_option("--frames", frames, "run this many frames, then exit")->check(CLI::NonNegativeNumber);
     try {
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     config.contentDir = contentDir;
     config.headless = headless;
     config.simulatedClock = headless;
+    if (demo) config.bootScene = "TestTrack";
     ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
     engine.setPhysics(std::move(backends.physics));
     ch::startAudio(backends, headless);
@@ -99,6 +102,13 @@ int main(int argc, char** argv) {
             }
         }
         engine.start();
+        if (demo) {
+            engine.frame(kFrame);  // the truck's controller is running from here
+            if (!ch::vehicleAutopilot(true, error)) {
+                std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
+                return 2;
+            }
+        }
         if (runner) {
             // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
             const int rc = runner->run(kFrame);

@@ -40,6 +40,10 @@ struct Picture {
     }
 };
 
+// Mesa's software GL and D-Bus keep allocations to the end of the process,
+// which LeakSanitizer would blame on the game; the headless runs check ours.
+const std::string kNoDriverLeaks = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(DesktopWindow, BootCardThenMainMenuUnderXvfb) {
@@ -49,7 +53,7 @@ TEST(DesktopWindow, BootCardThenMainMenuUnderXvfb) {
     }
     const auto dir = std::filesystem::temp_directory_path() / ("crudehaul-window-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+    const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy " + kNoDriverLeaks + " xvfb-run -a -s '-screen 0 1280x720x24' '" +
                             CRUDEHAUL_EXE + "' --window --script '" + CRUDEHAUL_TEST_DIR +
                             "/window/boot_and_menu.scenario' --prefs prefs.sqlite3 --content '" +
                             CRUDEHAUL_SOURCE_CONTENT + "' 2> err.txt";

@@ -68,126 +68,96 @@ void CharacterGarageCode::Back() {
 void CharacterGarageCode::CashButton() { playOneShot(Click); }
 
 // Each arrow knows the truck in front from which arrow is showing, so the
-// carousel keeps no index. The leaving truck stays on and drives out.
+// carousel keeps no index. Every arrow sets all three S, P and audio sources
+// the same way for the truck that comes to the front; only its R and L
+// switches differ. The leaving truck stays on and drives out.
+void CharacterGarageCode::showFront(int k) {
+    S1->setActive(k == 1);
+    S2->setActive(k == 2);
+    S3->setActive(k == 3);
+    P1->setActive(k == 1);
+    P2->setActive(k == 2);
+    P3->setActive(k == 3);
+}
+
+void CharacterGarageCode::hearFront(int k) {
+    sound(Car1).setEnabled(k == 1);
+    sound(Car2).setEnabled(k == 2);
+    sound(Car3).setEnabled(k == 3);
+}
+
+// The arriving truck is switched on before it plays "TruckCome".
+void CharacterGarageCode::drive(const Ref<Object>& arriving, const Ref<Object>& leaving) {
+    arriving->setActive(true);
+    clips(arriving).play("TruckCome");
+    clips(leaving).play("TruckGo");
+}
+
 void CharacterGarageCode::Right1() {
     playOneShot(Click);
-    S1->setActive(false);
-    S2->setActive(true);
-    S3->setActive(false);
-    P1->setActive(false);
-    P2->setActive(true);
-    P3->setActive(false);
+    showFront(2);
     R1->setActive(false);
     R2->setActive(true);
     L1->setActive(false);
     L2->setActive(true);
-    sound(Car1).setEnabled(false);
-    sound(Car2).setEnabled(true);
-    sound(Car3).setEnabled(false);
-    Car2->setActive(true);
-    clips(Car2).play("TruckCome");
-    clips(Car1).play("TruckGo");
+    hearFront(2);
+    drive(Car2, Car1);
 }
 
 void CharacterGarageCode::Right2() {
     playOneShot(Click);
-    S1->setActive(false);
-    S2->setActive(false);
-    S3->setActive(true);
-    P1->setActive(false);
-    P2->setActive(false);
-    P3->setActive(true);
+    showFront(3);
     R2->setActive(false);
     R3->setActive(true);
     L2->setActive(false);
     L3->setActive(true);
-    sound(Car1).setEnabled(false);
-    sound(Car2).setEnabled(false);
-    sound(Car3).setEnabled(true);
-    Car3->setActive(true);
-    clips(Car3).play("TruckCome");
-    clips(Car2).play("TruckGo");
+    hearFront(3);
+    drive(Car3, Car2);
 }
 
 void CharacterGarageCode::Right3() {
     playOneShot(Click);
-    S1->setActive(true);
-    S2->setActive(false);
-    S3->setActive(false);
-    P1->setActive(true);
-    P2->setActive(false);
-    P3->setActive(false);
+    showFront(1);
     R3->setActive(false);
     R1->setActive(true);
     L3->setActive(false);
     L1->setActive(true);
-    sound(Car1).setEnabled(true);
-    sound(Car2).setEnabled(false);
-    sound(Car3).setEnabled(false);
-    Car1->setActive(true);
-    clips(Car1).play("TruckCome");
-    clips(Car3).play("TruckGo");
+    hearFront(1);
+    drive(Car1, Car3);
 }
 
 void CharacterGarageCode::Left1() {
     playOneShot(Click);
-    S1->setActive(false);
-    S2->setActive(false);
-    S3->setActive(true);
-    P1->setActive(false);
-    P2->setActive(false);
-    P3->setActive(true);
+    showFront(3);
     R1->setActive(false);
     R2->setActive(false);
     R3->setActive(true);
     L1->setActive(false);
     L3->setActive(true);
-    sound(Car1).setEnabled(false);
-    sound(Car2).setEnabled(false);
-    sound(Car3).setEnabled(true);
-    Car3->setActive(true);
-    clips(Car3).play("TruckCome");
-    clips(Car1).play("TruckGo");
+    hearFront(3);
+    drive(Car3, Car1);
 }
 
 void CharacterGarageCode::Left2() {
     playOneShot(Click);
-    S1->setActive(true);
-    S2->setActive(false);
-    S3->setActive(false);
-    P1->setActive(true);
-    P2->setActive(false);
-    P3->setActive(false);
+    showFront(1);
     R2->setActive(false);
     R1->setActive(true);
     L2->setActive(false);
     L1->setActive(true);
-    sound(Car1).setEnabled(true);
-    sound(Car2).setEnabled(false);
-    sound(Car3).setEnabled(false);
-    Car1->setActive(true);
-    clips(Car1).play("TruckCome");
-    clips(Car2).play("TruckGo");
+    hearFront(1);
+    drive(Car1, Car2);
 }
 
 void CharacterGarageCode::Left3() {
     playOneShot(Click);
-    S1->setActive(false);
-    S2->setActive(true);
-    S3->setActive(false);
-    P1->setActive(false);
-    P2->setActive(true);
-    P3->setActive(false);
+    showFront(2);
     R3->setActive(false);
     R2->setActive(true);
     L3->setActive(false);
     L2->setActive(true);
-    sound(Car1).setEnabled(false);
-    sound(Car2).setEnabled(true);
-    sound(Car3).setEnabled(false);
-    Car2->setActive(true);
-    clips(Car2).play("TruckCome");
-    clips(Car3).play("TruckGo");
+    hearFront(2);
+    drive(Car2, Car3);
 }
 
 }  // namespace ch

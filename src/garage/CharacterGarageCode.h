@@ -28,6 +28,11 @@ public:
     void Left1();
     void Left2();
     void Left3();
+
+private:
+    void showFront(int k);
+    void hearFront(int k);
+    void drive(const Ref<Object>& arriving, const Ref<Object>& leaving);
 };
 
 }  // namespace ch

@@ -116,6 +116,7 @@ std::string checkShape(const std::vector<std::string>& w) {
     if (cmd == "clock")
         return n == 2 && (w[1][0] == '+' || w[1][0] == '-') && toNumber(w[1]) ? "" : "usage: clock +S or clock -S";
     if (cmd == "screenshot") return n == 2 ? "" : "usage: screenshot FILE";
+    if (cmd == "load") return n == 2 ? "" : "usage: load SCENE";
     if (cmd == "set") {
         if (n == 5 && w[1] == "pref" && w[3] == "int" && toInt(w[4]) && *toInt(w[4]) >= INT32_MIN &&
             *toInt(w[4]) <= INT32_MAX)
@@ -290,6 +291,11 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
     }
     if (cmd == "clock") {
         engine_.shiftClock(*toNumber(w[1]));
+        return 0;
+    }
+    if (cmd == "load") {
+        // As a component would ask: the scene comes at the end of the next frame.
+        engine_.requestLoad(unq(w[1]));
         return 0;
     }
     if (cmd == "screenshot") {

@@ -118,7 +118,7 @@ bool Engine::callHandler(Component& c, std::string_view handler) {
 }
 
 void Engine::guarded(Component& c, const std::function<void()>& step) {
-    (void)c;
+    if (!c.lifeToken()->alive) return;  // destroyed earlier in this frame
     try {
         step();
     } catch (const MissingReference&) {

@@ -35,15 +35,16 @@ Object::~Object() {
 void Object::setActive(bool on) {
     if (activeSelf_ == on || destroyed()) return;
     activeSelf_ = on;
-    refreshActive(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr, true);
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }
 
-void Object::refreshActive(bool parentActive, bool runLifecycleSteps) {
+void Object::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed();
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Engine* engine = Engine::currentOrNull();
-    const bool live = runLifecycleSteps && engine && scene_ && scene_->live();
+    // Before its scene's first lifecycle pass an object only records its state.
+    const bool live = engine && scene_ && scene_->live();
     if (live) {
         if (now) {
             for (size_t i = 0; i < components_.size(); ++i) runLifecycle(*engine, *components_[i]);
@@ -52,14 +53,14 @@ void Object::refreshActive(bool parentActive, bool runLifecycleSteps) {
             engine->scheduler().stopRoutinesOf(*this);
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now, runLifecycleSteps);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
 void Object::destroy() {
     if (destroyed()) return;
     if (activeInHierarchy_) {
         activeSelf_ = false;
-        refreshActive(false, true);
+        refreshActive(false);
     }
     std::vector<Object*> stack{this};
     while (!stack.empty()) {
@@ -83,7 +84,7 @@ Object* Object::addChild(std::unique_ptr<Object> child) {
     children_.push_back(std::move(child));
     c->attachToScene(scene_);
     if (scene_) scene_->structureChanged();
-    c->refreshActive(activeInHierarchy_, true);
+    c->refreshActive(activeInHierarchy_);
     return c;
 }
 

@@ -93,7 +93,7 @@ public:
     bool hasDestroyedChildren() const { return destroyedChildren_; }
 
 private:
-    void refreshActive(bool parentActive, bool runLifecycle);
+    void refreshActive(bool parentActive);
     void markTransformDirty();
 
     std::string name_;

@@ -6,8 +6,8 @@
 
 namespace ch {
 
+// Last root first, so objects go in the reverse of the order they came.
 Scene::~Scene() {
-    // Children first so nothing outlives its parent's bookkeeping.
     while (!roots_.empty()) roots_.pop_back();
 }
 
@@ -16,7 +16,7 @@ Object* Scene::addRoot(std::unique_ptr<Object> o) {
     roots_.push_back(std::move(o));
     raw->attachToScene(this);
     orderDirty_ = true;
-    raw->refreshActive(true, true);
+    raw->refreshActive(true);
     return raw;
 }
 

@@ -88,8 +88,8 @@ void Scheduler::runDue(double now) {
     for (auto& e : deferred) push(std::move(e));
 }
 
+// Stopped routines are ended here; their entries go when they come due.
 void Scheduler::stopRoutinesOf(const Object& o) {
-    bool any = false;
     for (auto& e : entries_) {
         if (!e.routine) continue;
         Component* c = e.owner.get();
@@ -98,11 +98,9 @@ void Scheduler::stopRoutinesOf(const Object& o) {
             if (p == &o) {
                 destroy(e);
                 e.owner = nullptr;
-                any = true;
                 break;
             }
     }
-    (void)any;  // dead entries are dropped when they come due
 }
 
 void Scheduler::dropSceneEntries() {

@@ -64,20 +64,25 @@ void Engine::instantiate(const std::string& name) {
 }
 
 void Engine::activateScene(Scene& s) {
-    // Every active component is created, then every one started, then live.
+    // Live from the start: an object a created step switches on runs its own
+    // steps at once, as it would later in the scene.
+    s.setLive(true);
     const std::vector<Component*> order = s.componentsInOrder();
-    for (Component* c : order) {
-        if (!c->owner()->activeInHierarchy() || c->createdDone || !c->lifeToken()->alive) continue;
+    runLifecycle(order);
+}
+
+void Engine::runLifecycle(const std::vector<Component*>& components) {
+    for (Component* c : components) {
+        if (!c->lifeToken()->alive || c->createdDone || !c->owner()->activeInHierarchy()) continue;
         c->createdDone = true;
         guarded(*c, [&] { c->created(); });
     }
-    for (Component* c : order) {
-        if (!c->isActiveAndEnabled() || c->startedDone || !c->createdDone) continue;
+    for (Component* c : components) {
+        if (!c->isActiveAndEnabled() || !c->createdDone || c->startedDone) continue;
         c->startedDone = true;
         guarded(*c, [&] { c->start(); });
     }
-    s.setLive(true);
-    for (Component* c : order)
+    for (Component* c : components)
         if (c->lifeToken()->alive) c->refreshLive();
 }
 

@@ -60,6 +60,10 @@ public:
     // the handler there and the frame goes on.
     bool callHandler(Component& c, std::string_view handler);
     void guarded(Component& c, const std::function<void()>& step);
+    // The lifecycle of components that came on: every one created, then every
+    // enabled one started, then each told it is live. Scene loads and objects
+    // switched on later both go through here.
+    void runLifecycle(const std::vector<Component*>& components);
     void dispatchTrigger(Object& volume, Object& other, bool enter);
     Scheduler& scheduler() { return scheduler_; }
 

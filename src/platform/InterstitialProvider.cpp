@@ -40,7 +40,10 @@ InterstitialProvider& InterstitialProvider::of(const Object& o) {
     return idle;
 }
 
-void InterstitialProvider::created() {
+// Also reached from load(): a component listed before this one on an object
+// switched on later starts, and asks for an ad, before this one is created.
+void InterstitialProvider::setUp() {
+    if (impl_->network || !owner()) return;  // done, or the shared idle provider
     Engine& engine = Engine::current();
     const auto& catalogue = ads::adCatalogue(engine.config().contentDir + "/ads");
     impl_->network = std::make_unique<ads::HouseAdNetwork>(
@@ -51,6 +54,8 @@ void InterstitialProvider::created() {
     impl_->overlay = true;
 }
 
+void InterstitialProvider::created() { setUp(); }
+
 void InterstitialProvider::update() {
     const double now = Time::realtimeSinceStart();
     impl_->network->tick(now);
@@ -58,6 +63,7 @@ void InterstitialProvider::update() {
 }
 
 void InterstitialProvider::load() {
+    setUp();
     if (impl_->network) impl_->network->request(impl_->load, Time::realtimeSinceStart());
 }
 

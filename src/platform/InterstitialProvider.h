@@ -40,6 +40,8 @@ public:
     void update() override;
 
 private:
+    void setUp();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -11,18 +11,6 @@ namespace ch {
 
 namespace {
 uint64_t g_transformVersion = 1;
-
-void runLifecycle(Engine& engine, Component& c) {
-    if (!c.createdDone) {
-        c.createdDone = true;
-        engine.guarded(c, [&] { c.created(); });
-    }
-    if (c.enabled() && !c.startedDone && c.object().activeInHierarchy()) {
-        c.startedDone = true;
-        engine.guarded(c, [&] { c.start(); });
-    }
-    c.refreshLive();
-}
 }  // namespace
 
 Object::Object(std::string name) : name_(std::move(name)) {}
@@ -39,6 +27,14 @@ void Object::setActive(bool on) {
 }
 
 void Object::refreshActive(bool parentActive) {
+    std::vector<Component*> woke;
+    refreshActive(parentActive, woke);
+    if (!woke.empty()) Engine::current().runLifecycle(woke);
+}
+
+// Collects, parents before children, the components that just came on, so
+// the engine can run their steps in the same order a scene load does.
+void Object::refreshActive(bool parentActive, std::vector<Component*>& woke) {
     const bool now = parentActive && activeSelf_ && !destroyed();
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
@@ -47,13 +43,13 @@ void Object::refreshActive(bool parentActive) {
     const bool live = engine && scene_ && scene_->live();
     if (live) {
         if (now) {
-            for (size_t i = 0; i < components_.size(); ++i) runLifecycle(*engine, *components_[i]);
+            for (auto& c : components_) woke.push_back(c.get());
         } else {
             for (auto& c : components_) c->refreshLive();
             engine->scheduler().stopRoutinesOf(*this);
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now, woke);
 }
 
 void Object::destroy() {
@@ -193,7 +189,7 @@ Component* Object::addComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (scene_) scene_->structureChanged();
     Engine* engine = Engine::currentOrNull();
-    if (activeInHierarchy_ && engine && scene_ && scene_->live()) runLifecycle(*engine, *raw);
+    if (activeInHierarchy_ && engine && scene_ && scene_->live()) engine->runLifecycle({raw});
     return raw;
 }
 

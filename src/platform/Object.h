@@ -94,6 +94,7 @@ public:
 
 private:
     void refreshActive(bool parentActive);
+    void refreshActive(bool parentActive, std::vector<Component*>& woke);
     void markTransformDirty();
 
     std::string name_;

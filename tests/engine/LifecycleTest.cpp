@@ -15,13 +15,32 @@ TEST(Lifecycle, CreatedThenStartedInSceneOrderAndLateObjectsAtOnce) {
     EXPECT_EQ(log(), (Log{"A.created", "A1.created", "Panel.created", "Overridden.created", "A.start", "A1.start",
                           "Panel.start", "Overridden.start"}));
     log().clear();
-    // Switching B on runs its steps inside that call, parents before children.
+    // Switching B on runs its branch's steps inside that call, parents before
+    // children, every created step before any start, as a scene load does.
     h.find("B")->setActive(true);
-    EXPECT_EQ(log(), (Log{"B.created", "B.start", "B1.created", "B1.start"}));
+    EXPECT_EQ(log(), (Log{"B.created", "B1.created", "B.start", "B1.start"}));
     log().clear();
     h.find("B")->setActive(false);
     h.find("B")->setActive(true);
     EXPECT_TRUE(log().empty()) << "steps run once per object";
+}
+
+TEST(Lifecycle, ALateObjectCreatesAllItsComponentsBeforeStartingAny) {
+    EngineHarness h;
+    h.engine->loadNow("Lifecycle");
+    Object* b = h.find("B");
+    b->add<Recorder>()->label = "B2";
+    log().clear();
+    b->setActive(true);
+    EXPECT_EQ(log(), (Log{"B.created", "B2.created", "B1.created", "B.start", "B2.start", "B1.start"}));
+}
+
+TEST(Lifecycle, AnObjectSwitchedOnDuringTheLoadStillStarts) {
+    EngineHarness h;
+    log().clear();
+    h.engine->loadNow("WakeEarlier");
+    // Late sits before Waker in scene order and is switched on by its created step.
+    EXPECT_EQ(log(), (Log{"Waker.created", "Late.created", "Late.start", "Waker.start"}));
 }
 
 TEST(Lifecycle, ActiveInHierarchyFollowsParentsAndDestroyEmptiesReferences) {

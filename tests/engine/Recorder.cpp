@@ -22,6 +22,7 @@ static const Registration<Recorder> reg("TestRecorder", [](auto& c) {
     c.field("label", &Recorder::label)
         .field("other", &Recorder::other)
         .field("logUpdates", &Recorder::logUpdates)
+        .field("wakeOther", &Recorder::wakeOther)
         .handler("ping", &Recorder::ping)
         .handler("pingOther", &Recorder::pingOther)
         .handler("later", &Recorder::later);

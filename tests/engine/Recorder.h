@@ -15,7 +15,10 @@ class Recorder : public Component {
 public:
     std::string label = "?";
     Ref<Object> other;
-    void created() override { log().push_back(label + ".created"); }
+    void created() override {
+        log().push_back(label + ".created");
+        if (wakeOther) other->setActive(true);
+    }
     void start() override { log().push_back(label + ".start"); }
     void update() override {
         if (logUpdates) log().push_back(label + ".update");
@@ -29,6 +32,7 @@ public:
     void later() { invoke("ping", 1.0f); }
     Routine ticker();
     bool logUpdates = false;
+    bool wakeOther = false;  // switch `other` on from the created step
 };
 
 }  // namespace ch::test

@@ -54,10 +54,51 @@ TEST_P(MenuScene, ButtonsReachTheirHandlersAndTheQuitPromptStartsClosed) {
         });
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(music, 1);
-    if (std::string(GetParam()) != "Environment" && std::string(GetParam()) != "Environment2") EXPECT_GT(buttons, 3);
+    if (std::string(GetParam()) != "Environment" && std::string(GetParam()) != "Environment2") {
+        EXPECT_GT(buttons, 3);
+    }
+}
+
+// Music starts playing when its scene comes up, a frame before Sound3 first
+// runs: with the music muted not even that first moment may be heard.
+TEST_P(MenuScene, MutedMusicIsSilentFromTheMomentItStarts) {
+    test::EngineHarness h(test::gameContent(), GetParam());
+    h.prefs.setInt("S", 1);
+    h.engine->start();
+    AudioSource& music = *h.find("Music")->get<AudioSource>();
+    EXPECT_FLOAT_EQ(music.volume, 0.0f);
+    h.frames(1);
+    EXPECT_FLOAT_EQ(music.volume, 0.0f);
+    h.prefs.setInt("S", 0);
+    h.frames(1);
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MenuScene, ::testing::Values("MainMenu", "SelectMode", "Environment", "Environment2"));
+
+// An empty reference would end its handler without a word: every reference
+// the menu scenes set on a component, in panels still closed too, leads to
+// an object.
+class MenuSceneWiring : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MenuSceneWiring, EveryReferenceIsWired) {
+    test::EngineHarness h(test::gameContent(), GetParam());
+    h.engine->start();
+    int refs = 0;
+    for (Object* root : h.engine->allRoots())
+        walk(*root, [&](Object& o) {
+            for (const auto& c : o.components())
+                for (const FieldInfo& f : c->classInfo().fields) {
+                    if (!f.target) continue;
+                    ++refs;
+                    EXPECT_NE(f.target(*c), nullptr) << o.path() << ": " << c->className() << "." << f.name;
+                }
+        });
+    EXPECT_GT(refs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MenuSceneWiring,
+                         ::testing::Values("Boot", "MainMenu", "SelectMode", "Environment", "Environment2"));
 
 TEST(MenuScene, TheModeTwoLockCoversTheModeTwoEntry) {
     test::EngineHarness h(test::gameContent(), "SelectMode");

@@ -159,6 +159,20 @@ TEST(Credit, CollectingShowsAReadyInterstitialAndAsksForTheNext) {
     EXPECT_EQ(b.prefs.getInt("P"), 100);
 }
 
+TEST(Credit, ACardSwitchedOnLaterStillAsksForItsFirstInterstitial) {
+    test::EngineHarness b(menusContent(), "BonusLater");
+    b.engine->start();
+    b.frames(1);
+    b.find("Shop")->setActive(true);
+    InterstitialProvider& ads = *b.find("Shop/Panel")->get<InterstitialProvider>();
+    EXPECT_EQ(ads.requestCount(), 1);
+    b.frames(40);
+    ASSERT_TRUE(ads.isReady());
+    b.engine->callHandler(*b.find("Shop/Panel")->get<Credit>(), "TwoStarButton");
+    EXPECT_EQ(ads.shownCount(), 1);
+    EXPECT_EQ(b.prefs.getInt("P"), 50);
+}
+
 TEST(Credit, WithoutAProviderTheRewardIsPaidAllTheSame) {
     test::EngineHarness b(menusContent(), "BonusNoAds");
     b.engine->start();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineHarness.h"
@@ -61,16 +62,12 @@ std::vector<std::string> frontObjects(int k) {
 
 std::string car(int k) { return "Showroom/Car" + std::to_string(k); }
 
-void expectInFront(Garage& g, int k, const std::string& context) {
-    for (int i = 1; i <= 3; ++i) {
-        for (const std::string& path : frontObjects(i))
-            EXPECT_EQ(g.find(path)->activeSelf(), i == k) << context << ": " << path;
-        EXPECT_EQ(g.find(car(i))->get<AudioSource>()->enabled(), i == k) << context << ": sound of " << car(i);
-    }
-}
-
+// Truck 1's engine is laid out on: only the opening step keeps it quiet.
 TEST(GarageShowroom, OpensOnTruckOneDrivingInWithNoTruckHeard) {
+    const int plays = Audio::sourcePlayCount("engine");
     Garage g;
+    g.frames(30);
+    EXPECT_EQ(Audio::sourcePlayCount("engine"), plays) << "a truck was heard before the first arrow press";
     for (int i = 1; i <= 3; ++i) {
         for (const std::string& path : frontObjects(i)) EXPECT_EQ(g.find(path)->activeSelf(), i == 1) << path;
         EXPECT_EQ(g.find(car(i))->activeSelf(), i == 1) << car(i);
@@ -80,24 +77,53 @@ TEST(GarageShowroom, OpensOnTruckOneDrivingInWithNoTruckHeard) {
     EXPECT_FALSE(g.find("Canvas/NotEnoughCredit")->activeSelf());
 }
 
-// Each arrow from the state it is shown in: the click, the arriving truck
-// switched on and driving in, the leaving one still on and driving out.
+// Each arrow from the state it is shown in: the click, the S, P and sound of
+// the truck coming to the front, exactly the R and L switches of its row, the
+// arriving truck switched on and driving in, the leaving one still on and
+// driving out. The arrows outside the row are switched on beforehand, against
+// their state, so that a handler touching them shows.
 TEST(GarageShowroom, EveryArrowStepsToItsNeighbour) {
     struct Case {
         const char* handler;
         int from, to;
+        std::vector<std::pair<std::string, bool>> arrows;  // the R and L objects it switches
     };
-    const Case cases[] = {{"Right1", 1, 2}, {"Right2", 2, 3}, {"Right3", 3, 1},
-                          {"Left1", 1, 3},  {"Left2", 2, 1},  {"Left3", 3, 2}};
+    const Case cases[] = {
+        {"Right1", 1, 2, {{"R1", false}, {"R2", true}, {"L1", false}, {"L2", true}}},
+        {"Right2", 2, 3, {{"R2", false}, {"R3", true}, {"L2", false}, {"L3", true}}},
+        {"Right3", 3, 1, {{"R3", false}, {"R1", true}, {"L3", false}, {"L1", true}}},
+        {"Left1", 1, 3, {{"R1", false}, {"R2", false}, {"R3", true}, {"L1", false}, {"L3", true}}},
+        {"Left2", 2, 1, {{"R2", false}, {"R1", true}, {"L2", false}, {"L1", true}}},
+        {"Left3", 3, 2, {{"R3", false}, {"R2", true}, {"L3", false}, {"L2", true}}},
+    };
     for (const Case& c : cases) {
         Garage g;
         if (c.from >= 2) g.call("Right1");
         if (c.from == 3) g.call("Right2");
         g.frames(200);  // every clip has finished
+        auto listed = [&](const std::string& arrow) -> const bool* {
+            for (const auto& [name, on] : c.arrows)
+                if (name == arrow) return &on;
+            return nullptr;
+        };
+        const char* arrows[] = {"R1", "R2", "R3", "L1", "L2", "L3"};
+        for (const char* a : arrows)
+            if (!listed(a)) g.find(std::string("Canvas/") + a)->setActive(true);
         const int clicks = Audio::oneShotCount("click");
         g.call(c.handler);
         EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1) << c.handler;
-        expectInFront(g, c.to, c.handler);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(g.find("Canvas/S" + n)->activeSelf(), i == c.to) << c.handler << ": S" << n;
+            EXPECT_EQ(g.find("Canvas/P" + n)->activeSelf(), i == c.to) << c.handler << ": P" << n;
+            EXPECT_EQ(g.find(car(i))->get<AudioSource>()->enabled(), i == c.to)
+                << c.handler << ": sound of " << car(i);
+        }
+        for (const char* a : arrows) {
+            const bool* on = listed(a);
+            EXPECT_EQ(g.find(std::string("Canvas/") + a)->activeSelf(), on ? *on : true)
+                << c.handler << ": " << a << (on ? "" : " is not in its row and must keep its state");
+        }
         EXPECT_TRUE(g.find(car(c.to))->activeSelf()) << c.handler;
         EXPECT_TRUE(g.find(car(c.to))->get<Animation>()->isPlaying("TruckCome")) << c.handler;
         EXPECT_TRUE(g.find(car(c.from))->activeSelf()) << c.handler << ": the leaving truck drives out";
@@ -202,12 +228,33 @@ TEST(GarageLayout, EveryButtonIsWired) {
     EXPECT_GE(buttons, 13);  // back, cash, six arrows, three selects, two buys
 }
 
-// From 16:9 to 20:9: a tap on the DRIVE button of a truck not owned reaches
-// its buy control; once owned, the same tap chooses the truck. Truck 1's
-// DRIVE is reachable at once. The other controls of a state, the bonus card
+// A reference the scene leaves out ends its handler without a word, so every
+// reference of the garage's three components must lead somewhere.
+TEST(GarageLayout, EveryDesignerReferenceIsWired) {
+    Garage g;
+    Object& garage = *g.find("Garage");
+    int references = 0;
+    for (const char* cls : {"CharacterGarageCode", "PlayerPrefOilTanker", "TScoreScript"}) {
+        const Component* c = garage.getByClass(cls);
+        ASSERT_NE(c, nullptr) << cls;
+        for (const FieldInfo& f : c->classInfo().fields) {
+            if (!f.target) continue;
+            ++references;
+            EXPECT_NE(f.target(*c), nullptr) << cls << "." << f.name << " is not wired";
+        }
+    }
+    EXPECT_EQ(references, 15 + 3 + 1);  // S, P, R, L, Car; NotEnoughCredit, Buy2, Buy3; GFullScore
+    EXPECT_FALSE(garage.get<CharacterGarageCode>()->Click.empty());
+    EXPECT_FALSE(garage.get<PlayerPrefOilTanker>()->Click.empty());
+}
+
+// From 4:3 tablets to 20:9 phones: a tap on the DRIVE button of a truck not
+// owned reaches its buy control; once owned, the same tap chooses the truck.
+// Truck 1's DRIVE is reachable at once. The other controls of a state, the bonus card
 // included, never overlap, and the top banners shown on the way in cover none.
 TEST(GarageLayout, BuyCoversSelectUntilOwnedOnEveryScreen) {
-    const glm::ivec2 screens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2400, 1080}, {1600, 720}};
+    const glm::ivec2 screens[] = {{1024, 768}, {2048, 1536}, {1280, 720}, {1920, 1080},
+                                  {2340, 1080}, {2400, 1080}, {1600, 720}};
     for (const glm::ivec2 screen : screens) {
         const std::string at = std::to_string(screen.x) + "x" + std::to_string(screen.y);
         Garage g(screen);

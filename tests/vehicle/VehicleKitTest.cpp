@@ -61,6 +61,33 @@ TEST(VehicleKit, TheEngineNoteRisesWithTheRevsAndStopSoundsSilencesAllFour) {
         EXPECT_FALSE(s->isPlaying()) << s->clip.name;
 }
 
+// A parked truck waits with its controller off (before the hand-over, while
+// paused): its engine idles at the note of a running truck at rest, and goes
+// back to it when switched off with the gas down.
+TEST(VehicleKit, SwitchedOffTheEngineIdlesAsARunningTruckDoesAtRest) {
+    test::Track t;
+    VehicleController& v = *t.obj("OilTanker2").get<VehicleController>();
+    v.setEnabled(false);
+    t.drive(2);
+    t.seconds(0.5);
+    AudioSource& engine = *v.engineSound;
+    ASSERT_TRUE(engine.isPlaying());
+    const float parkedPitch = engine.pitch, parkedVolume = engine.volume;
+
+    v.setEnabled(true);
+    t.seconds(0.5);
+    EXPECT_NEAR(engine.pitch, parkedPitch, 0.01f) << "the note jumps when the controller comes on";
+    EXPECT_NEAR(engine.volume, parkedVolume, 0.01f);
+
+    t.hold("gas", true);
+    ASSERT_GT(t.until([&] { return v.speedKmh() > 40.0f; }, 30), 0);
+    EXPECT_GT(engine.volume, parkedVolume + 0.2f);
+    v.setEnabled(false);
+    t.h.frames(1);
+    EXPECT_NEAR(engine.pitch, parkedPitch, 0.01f);
+    EXPECT_NEAR(engine.volume, parkedVolume, 0.01f) << "still roaring with the controller off";
+}
+
 TEST(VehicleKit, TheAutopilotDrivesALapOfTheCircuitInItsLane) {
     test::Track t;
     VehicleController& v = t.drive(2);

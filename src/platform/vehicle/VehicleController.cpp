@@ -67,6 +67,10 @@ constexpr float kWheelTurn = 120.0f;    // on-screen wheel degrees for full lock
 constexpr float kWheelReturn = 540.0f;  // degrees per second the released wheel springs back
 constexpr float kTiltDeadZone = 4.0f;   // degrees of tilt that steer nothing
 constexpr float kTiltFull = 28.0f;      // degrees of tilt for full lock
+// The engine note at rest; the truck prefabs lay their engines out at it, so
+// a parked truck sounds the same before, while and after it is driven.
+constexpr float kIdlePitch = 0.6f;
+constexpr float kIdleVolume = 0.45f;
 
 // A thumb can press it: on screen, and its image (if any) not disabled.
 bool touchable(const Object& o) {
@@ -185,7 +189,10 @@ void VehicleController::onDisable() {
     // No longer answering: pedals up, steering let go, the engine back to idle.
     input_ = DriveInput{};
     autopilot_.reset();
-    if (AudioSource* e = engineSound.get()) e->setPitch(0.6f);
+    if (AudioSource* e = engineSound.get()) {
+        e->setPitch(kIdlePitch);
+        e->setVolume(kIdleVolume);
+    }
 }
 
 float VehicleController::forwardSpeed() const { return truck_ ? truck_->forwardSpeed() : 0.0f; }
@@ -386,8 +393,8 @@ void VehicleController::playSounds() {
     if (AudioSource* e = engineSound.get()) {
         // Pitch from the revs (and so from speed and gear), louder on the gas.
         const float throttle = reversing_ ? input_.brake : input_.gas;
-        e->setPitch(0.6f + 0.9f * drivetrain_.rpmFraction());
-        e->setVolume(0.45f + 0.4f * throttle);
+        e->setPitch(kIdlePitch + 0.9f * drivetrain_.rpmFraction());
+        e->setVolume(kIdleVolume + 0.4f * throttle);
         if (!e->isPlaying()) e->play();
     }
     if (AudioSource* s = skidSound.get()) {

@@ -10,12 +10,12 @@
 
 namespace ch {
 
-bool createBackends(bool headless, Backends& out, std::string& error) {
+bool createBackends(bool headless, glm::ivec2 size, Backends& out, std::string& error) {
     if (headless) {
-        out.window = std::make_unique<HeadlessWindow>();
+        out.window = std::make_unique<HeadlessWindow>(size);
         out.renderer = std::make_unique<HeadlessRenderer>();
     } else {
-        out.window = createDesktopWindow(error);
+        out.window = createDesktopWindow(error, size);
         if (!out.window) return false;
         // The renderer draws into the context the window made.
         out.renderer = createGlRenderer(error);

@@ -18,7 +18,7 @@ struct Backends {
 };
 
 // False with a one-line message when the desktop window cannot be opened.
-bool createBackends(bool headless, Backends& out, std::string& error);
+bool createBackends(bool headless, glm::ivec2 size, Backends& out, std::string& error);
 // Opens the sound device (desktop) or none (headless).
 void startAudio(Backends& b, bool headless);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +24,14 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
+std::optional<glm::ivec2> parseSize(const std::string& v) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return std::nullopt;
+    if (w < 320 || h < 240 || w > 8192 || h > 8192) return std::nullopt;
+    return glm::ivec2(w, h);
+}
+
 std::string defaultContentDir() {
     if (std::filesystem::exists("content/scenes")) return "content";
     return CRUDEHAUL_SOURCE_CONTENT;
@@ -38,12 +47,15 @@ int main(int argc, char** argv) {
     std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
     long frames = -1;
     bool stats = false, demo = false;
+    std::string sizeText = "1280x720";
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
     cli.add_flag("--window", window, "open the game window (the default)");
     cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
     cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
     cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
+    cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
+        ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     cli.add_option("--frames", frames, "run this many frames, then exit")->check(CLI::NonNegativeNumber);
@@ -69,7 +81,7 @@ int main(int argc, char** argv) {
 
     ch::Backends backends;
     std::string error;
-    if (!ch::createBackends(headless, backends, error)) {
+    if (!ch::createBackends(headless, *parseSize(sizeText), backends, error)) {
         std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
         return 2;
     }

@@ -31,7 +31,7 @@ vec3 sideTilt(float x) {
     return vec3(x, -std::sqrt(1.0f - x * x), 0.0f);
 }
 
-bool makeContext(SDL_Window*& window, void*& context, bool gles, const std::string& title) {
+bool makeContext(SDL_Window*& window, void*& context, bool gles, const std::string& title, glm::ivec2 size) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -43,7 +43,7 @@ bool makeContext(SDL_Window*& window, void*& context, bool gles, const std::stri
     // The renderer draws into its own multisampled target and only blits here.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return false;
     context = SDL_GL_CreateContext(window);
@@ -56,9 +56,11 @@ bool makeContext(SDL_Window*& window, void*& context, bool gles, const std::stri
 }
 }  // namespace
 
-std::unique_ptr<Window> createDesktopWindow(std::string& error) { return SdlWindow::create(error); }
+std::unique_ptr<Window> createDesktopWindow(std::string& error, glm::ivec2 size) {
+    return SdlWindow::create(error, size);
+}
 
-std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, const std::string& title) {
+std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, glm::ivec2 size, const std::string& title) {
 #if defined(__linux__) && !defined(__ANDROID__)
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -83,9 +85,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, const std::stri
     const char* want = std::getenv("CRUDEHAUL_GL");
     const bool tryEs = !(want && std::strcmp(want, "desktop") == 0);
     w->gles_ = tryEs;
-    if (!tryEs || !makeContext(w->window_, w->context_, true, title)) {
+    if (!tryEs || !makeContext(w->window_, w->context_, true, title, size)) {
         w->gles_ = false;
-        if (!makeContext(w->window_, w->context_, false, title)) {
+        if (!makeContext(w->window_, w->context_, false, title, size)) {
             error = std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window: ") + SDL_GetError();
             SDL_QuitSubSystem(kSubsystems);
             return nullptr;

@@ -27,7 +27,8 @@ class SdlWindow : public Window {
 public:
     ~SdlWindow() override;
     // nullptr with a one-line reason when there is no display or no GL.
-    static std::unique_ptr<SdlWindow> create(std::string& error, const std::string& title = "Crude Haul");
+    static std::unique_ptr<SdlWindow> create(std::string& error, glm::ivec2 size = {1280, 720},
+                                             const std::string& title = "Crude Haul");
 
     void poll(InputFrame& input) override;
     glm::ivec2 size() const override;
@@ -58,6 +59,7 @@ private:
 
 // The desktop window, or nullptr with "no display: run with --headless ..."
 // (or another one-line reason) in `error`.
-std::unique_ptr<Window> createDesktopWindow(std::string& error);
+// `size` in window points; a phone-shaped size (2400 x 1080) previews 20:9.
+std::unique_ptr<Window> createDesktopWindow(std::string& error, glm::ivec2 size = {1280, 720});
 
 }  // namespace ch

@@ -177,7 +177,9 @@ void Engine::frame(double realDt) {
         bool taken = false;
         for (auto it = overlays_.rbegin(); it != overlays_.rend() && !taken; ++it)
             taken = (*it)->handlePointer(e, screen);
-        if (!taken) forUi.push_back(e);
+        // A lifted finger always reaches the UI too: a pedal held when a
+        // full-screen ad came up must still let go.
+        if (!taken || e.kind == PointerEvent::Up) forUi.push_back(e);
     }
     ui_->handlePointers(forUi, rootsScratch_);
 

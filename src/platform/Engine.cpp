@@ -47,7 +47,11 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std:
 
 void Engine::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
 
-void Engine::start() { instantiate(config_.bootScene); }
+void Engine::start() {
+    instantiate(config_.bootScene);
+    // The boot card is on screen; parse the other scenes meanwhile.
+    library_->prefetchAll();
+}
 
 void Engine::loadNow(const std::string& name) { instantiate(name); }
 

@@ -106,3 +106,25 @@ TEST(SceneLoader, PrefabReferencesAndOverridesResolveInTheirOwnFiles) {
 
 }  // namespace
 }  // namespace ch::test
+
+namespace ch::test {
+namespace {
+
+TEST(SceneLoader, ScenesParsedAheadLoadTheSameAndReportTheirErrorsAtTheirLoad) {
+    EngineHarness h;
+    h.engine->start();  // boots "Empty" and parses the other fixture scenes ahead
+    try {
+        h.engine->loadNow("Broken");
+        FAIL() << "a broken scene loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("scenes/Broken.yaml:5:7: unknown component class 'NoSuchClass'"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(h.engine->scene().name(), "Empty") << "a failed load leaves the scene as it was";
+    h.engine->loadNow("Lifecycle");
+    EXPECT_NE(h.find("Panel/Caption"), nullptr);
+}
+
+}  // namespace
+}  // namespace ch::test

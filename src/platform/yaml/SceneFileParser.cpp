@@ -511,15 +511,37 @@ std::unique_ptr<SceneTemplate> SceneLibrary::parseFile(const std::string& file, 
     return parse(text.str(), file, contentDir);
 }
 
-const SceneTemplate& SceneLibrary::get(const std::string& name) {
-    if (auto it = cache_.find(name); it != cache_.end()) return *it->second;
+std::unique_ptr<SceneTemplate> SceneLibrary::parseScene(const std::string& name) const {
     const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     const std::string file = contentDir_ + "/scenes/" + name + ".yaml";
     if (!plain) throw LoadError(SourcePos{file, 1, 1}, "bad scene name '" + name + "'");
     if (!std::filesystem::exists(file)) throw LoadError(SourcePos{file, 1, 1}, "no scene named '" + name + "'");
     auto t = parseFile(file, contentDir_);
     t->name = name;
+    return t;
+}
+
+const SceneTemplate& SceneLibrary::get(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end()) return *it->second;
+    std::unique_ptr<SceneTemplate> t;
+    if (auto it = pending_.find(name); it != pending_.end()) {
+        auto future = std::move(it->second);
+        pending_.erase(it);
+        t = future.get();  // rethrows the file's LoadError here, at its load
+    } else {
+        t = parseScene(name);
+    }
     return *cache_.emplace(name, std::move(t)).first->second;
+}
+
+void SceneLibrary::prefetchAll() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ + "/scenes", ec)) {
+        if (entry.path().extension() != ".yaml") continue;
+        const std::string name = entry.path().stem().string();
+        if (cache_.count(name) || pending_.count(name)) continue;
+        pending_.emplace(name, std::async(std::launch::async, [this, name] { return parseScene(name); }));
+    }
 }
 
 }  // namespace ch

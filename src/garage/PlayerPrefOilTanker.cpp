@@ -54,35 +54,20 @@ void PlayerPrefOilTanker::PurchaseCar3() {
 // Each failed press schedules its own; the first to come due hides the notice.
 void PlayerPrefOilTanker::CashDisable() { NotEnoughCredit->setActive(false); }
 
-// The banner calls after the load still count: the service outlives the scene.
-void PlayerPrefOilTanker::Select1() {
+// The three selections differ only in which truck's key gets the 1. The
+// banner calls after the load still count: the service outlives the scene.
+void PlayerPrefOilTanker::select(int one, int two, int three) {
     playOneShot(Click);
-    Prefs::setInt("1CH", 1);
-    Prefs::setInt("2CH", 0);
-    Prefs::setInt("3CH", 0);
+    Prefs::setInt("1CH", one);
+    Prefs::setInt("2CH", two);
+    Prefs::setInt("3CH", three);
     SceneManager::load("SelectMode");
     AdService::current().showBanner(BannerSlot::TopRight);
     AdService::current().showBanner(BannerSlot::TopLeft);
 }
 
-void PlayerPrefOilTanker::Select2() {
-    playOneShot(Click);
-    Prefs::setInt("1CH", 0);
-    Prefs::setInt("2CH", 1);
-    Prefs::setInt("3CH", 0);
-    SceneManager::load("SelectMode");
-    AdService::current().showBanner(BannerSlot::TopRight);
-    AdService::current().showBanner(BannerSlot::TopLeft);
-}
-
-void PlayerPrefOilTanker::Select3() {
-    playOneShot(Click);
-    Prefs::setInt("1CH", 0);
-    Prefs::setInt("2CH", 0);
-    Prefs::setInt("3CH", 1);
-    SceneManager::load("SelectMode");
-    AdService::current().showBanner(BannerSlot::TopRight);
-    AdService::current().showBanner(BannerSlot::TopLeft);
-}
+void PlayerPrefOilTanker::Select1() { select(1, 0, 0); }
+void PlayerPrefOilTanker::Select2() { select(0, 1, 0); }
+void PlayerPrefOilTanker::Select3() { select(0, 0, 1); }
 
 }  // namespace ch

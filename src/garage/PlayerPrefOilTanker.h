@@ -23,6 +23,9 @@ public:
     void Select1();
     void Select2();
     void Select3();
+
+private:
+    void select(int one, int two, int three);
 };
 
 }  // namespace ch

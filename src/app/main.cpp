@@ -40,7 +40,10 @@ std::string defaultContentDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    // Only dates and characters follow the player's locale; every number the
+    // game reads or writes stays in the classic form whatever LC_NUMERIC says.
+    std::setlocale(LC_TIME, "");
+    std::setlocale(LC_CTYPE, "");
 
     CLI::App cli{"Crude Haul: drive a loaded oil tanker to the finish before the clock runs out."};
     bool headless = false, window = false;

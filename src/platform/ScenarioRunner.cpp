@@ -1,5 +1,6 @@
 #include "platform/ScenarioRunner.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Numbers.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/ScenarioHooks.h"
@@ -18,21 +20,17 @@ namespace ch {
 
 namespace {
 
+// A leading "+" is allowed for "clock +S".
 std::optional<double> toNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
+    std::string_view v(s);
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    return parseNumber(v);
 }
 
 std::optional<long> toInt(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno) return std::nullopt;
-    return v;
+    const auto v = parseInteger(s);
+    if (!v) return std::nullopt;
+    return static_cast<long>(*v);
 }
 
 bool splitDotted(const std::string& w, std::string& cls, std::string& member) {
@@ -43,10 +41,11 @@ bool splitDotted(const std::string& w, std::string& cls, std::string& member) {
     return true;
 }
 
+// Short figures for messages, as %g would print them in the classic locale.
 std::string fmt(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
 const char* kSlots[] = {"top-left", "top-right", "smart", "large-top-right"};

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Numbers.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/Synth.h"
 
@@ -75,7 +76,7 @@ double melody(Part& p, double startBeat, const std::string& line, float vel) {
     for (std::string w; in >> w;) {
         const size_t colon = w.find(':');
         const std::string name = w.substr(0, colon);
-        const double len = std::stod(w.substr(colon + 1));
+        const auto len = parseNumber(std::string_view(w).substr(colon + 1)).value();  // our own score
         if (name != "r") {
             int pc = kPc[name[0] - 'A'];
             size_t i = 1;

@@ -28,16 +28,13 @@
 #include <sstream>
 
 #include "platform/LoadError.h"
+#include "platform/Numbers.h"
 
 namespace ch {
 
 namespace {
 
-std::string shortNumber(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+std::string shortNumber(float v) { return formatNumber(v); }
 
 class ClipParser {
 public:
@@ -86,14 +83,8 @@ private:
 
     float number(const YAML::Node& n, const char* what) const {
         if (!n.IsScalar()) fail(n, std::string("'") + what + "' must be a number");
-        try {
-            size_t used = 0;
-            const float v = std::stof(n.Scalar(), &used);
-            if (used != n.Scalar().size() || !std::isfinite(v)) throw std::invalid_argument("");
-            return v;
-        } catch (const std::exception&) {
-            fail(n, std::string("'") + what + "' must be a number, got \"" + n.Scalar() + "\"");
-        }
+        if (const auto v = parseFloat(n.Scalar())) return *v;
+        fail(n, std::string("'") + what + "' must be a number, got \"" + n.Scalar() + "\"");
     }
 
     AnimationClip clip(const YAML::Node& n, const std::string& defaultName) {

@@ -1,6 +1,7 @@
 #include "garage/PlayerPrefOilTanker.h"
 
 #include "platform/AdService.h"
+#include "platform/Cash.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/SceneManager.h"
@@ -31,7 +32,7 @@ void PlayerPrefOilTanker::PurchaseCar2() {
     playOneShot(Click);
     const int cash = Prefs::getInt("P");
     if (cash >= 999) {
-        Prefs::setInt("P", cash - 999);
+        Prefs::setInt("P", addCash(cash, -999));
         Prefs::setInt("PURCH2", 1);
         return;
     }
@@ -43,7 +44,7 @@ void PlayerPrefOilTanker::PurchaseCar3() {
     playOneShot(Click);
     const int cash = Prefs::getInt("P");
     if (cash >= 1999) {
-        Prefs::setInt("P", cash - 1999);
+        Prefs::setInt("P", addCash(cash, -1999));
         Prefs::setInt("PURCH3", 1);
         return;
     }

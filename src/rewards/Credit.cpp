@@ -1,6 +1,7 @@
 #include "rewards/Credit.h"
 
 #include "platform/App.h"
+#include "platform/Cash.h"
 #include "platform/DateTimeText.h"
 #include "platform/InterstitialProvider.h"
 #include "platform/PrefStore.h"
@@ -43,7 +44,7 @@ void Credit::TwoStarButton() {
         ads.show();
         ads.load();
     }
-    Prefs::setInt("P", Prefs::getInt("P") + 50);
+    Prefs::setInt("P", addCash(Prefs::getInt("P"), 50));
     playOneShot(Click);
     Prefs::setInt("CLICK2", 0);
     Prefs::setString("H", formatLocalDateTime(App::now()));

@@ -109,12 +109,14 @@ TEST(Credit, AnUnreadableClaimTimeChangesNothing) {
 TEST(Credit, ARestartDuringTheCooldownCountsFromTheStoredTime) {
     test::PrefTestDir dir;
     const std::string path = dir.path("prefs.sqlite3");
+    // Both runs on the simulated clock from one start, so the figures are exact.
+    EngineConfig c;
+    c.contentDir = menusContent();
+    c.bootScene = "Bonus";
+    c.headless = c.simulatedClock = true;
+    c.clockStart = std::time(nullptr);
     {
         auto store = openPrefStore(path);
-        EngineConfig c;
-        c.contentDir = menusContent();
-        c.bootScene = "Bonus";
-        c.headless = c.simulatedClock = true;
         Engine e(c, *store, std::make_unique<HeadlessWindow>(), std::make_unique<HeadlessRenderer>());
         e.start();
         e.frame(1.0 / 60);
@@ -122,17 +124,11 @@ TEST(Credit, ARestartDuringTheCooldownCountsFromTheStoredTime) {
         e.frame(1.0 / 60);
     }
     auto store = openPrefStore(path);
-    EngineConfig c;
-    c.contentDir = menusContent();
-    c.bootScene = "Bonus";
-    c.headless = c.simulatedClock = true;
     Engine e(c, *store, std::make_unique<HeadlessWindow>(), std::make_unique<HeadlessRenderer>());
     e.start();
     e.shiftClock(50);  // the game was closed for 50 s
     e.frame(1.0 / 60);
-    const std::string shown = e.scene().find("Canvas/Panel/Timer/Text")->get<UIText>()->text;
-    // The wall clock may have crossed a second between the two runs.
-    EXPECT_TRUE(shown == "1:10" || shown == "1:9") << shown;
+    EXPECT_EQ(e.scene().find("Canvas/Panel/Timer/Text")->get<UIText>()->text, "1:10");
     EXPECT_FALSE(e.scene().find("Canvas/Panel/Collect")->activeSelf());
     EXPECT_EQ(store->getInt("P"), 50);
     e.shiftClock(75);
@@ -157,6 +153,16 @@ TEST(Credit, CollectingShowsAReadyInterstitialAndAsksForTheNext) {
     EXPECT_EQ(ads.shownCount(), 1);
     EXPECT_EQ(ads.requestCount(), 2);
     EXPECT_EQ(b.prefs.getInt("P"), 100);
+}
+
+TEST(Credit, CollectingNearTheLargestBalanceStopsThere) {
+    Bonus b;
+    b.prefs.setInt("P", 2147483640);
+    b.frames(1);
+    b.engine->callHandler(b.credit(), "TwoStarButton");
+    EXPECT_EQ(b.prefs.getInt("P"), 2147483647);
+    b.engine->callHandler(b.credit(), "TwoStarButton");
+    EXPECT_EQ(b.prefs.getInt("P"), 2147483647);
 }
 
 TEST(Credit, ACardSwitchedOnLaterStillAsksForItsFirstInterstitial) {

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         if (runner) {
             // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
             const int rc = runner->run(kFrame);
-            prefs->flush(engine.realtime + 10.0);
+            prefs->flushNow();
             return rc;
         }
         using clock = std::chrono::steady_clock;
@@ -161,6 +161,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
-    prefs->flush(engine.realtime + 10.0);
+    prefs->flushNow();
     return 0;
 }

@@ -22,11 +22,11 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    Engine* engine = Engine::currentOrNull();
-    if (!engine || !owner_ || !owner_->scene() || !owner_->scene()->live() || !owner_->activeInHierarchy()) return;
+    // Before its scene is live a component only records the flag.
+    if (!owner_ || !owner_->scene() || !owner_->scene()->live() || !owner_->activeInHierarchy()) return;
     if (on && createdDone && !startedDone) {
         startedDone = true;
-        engine->guarded(*this, [&] { start(); });
+        Engine::current().guarded(*this, "start", [&] { start(); });
     }
     refreshLive();
 }
@@ -35,11 +35,7 @@ void Component::refreshLive() {
     const bool now = isActiveAndEnabled() && createdDone;
     if (now == liveState) return;
     liveState = now;
-    if (Engine* engine = Engine::currentOrNull()) {
-        engine->guarded(*this, [&] { now ? onEnable() : onDisable(); });
-    } else {
-        now ? onEnable() : onDisable();
-    }
+    Engine::current().guarded(*this, now ? "onEnable" : "onDisable", [&] { now ? onEnable() : onDisable(); });
 }
 
 vec3 Component::position() const { return owner_->position(); }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/Component.h"
+#include "platform/LoadError.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
@@ -27,9 +29,8 @@ Engine::Engine(EngineConfig config, PrefStore& prefs, std::unique_ptr<Window> wi
       library_(std::make_unique<SceneLibrary>(config_.contentDir)),
       scene_(std::make_unique<Scene>("")) {
     g_engine = this;
-    PrefStore::setCurrent(&prefs_);
     persistent_.setLive(true);
-    clockStart_ = std::time(nullptr);
+    clockStart_ = config_.clockStart ? config_.clockStart : std::time(nullptr);
 }
 
 Engine::~Engine() {
@@ -40,7 +41,10 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = nullptr;
 }
 
-Engine& Engine::current() { return *g_engine; }
+Engine& Engine::current() {
+    if (!g_engine) throw std::logic_error("no engine is running (game code called outside the game)");
+    return *g_engine;
+}
 Engine* Engine::currentOrNull() { return g_engine; }
 
 void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
@@ -65,6 +69,7 @@ void Engine::instantiate(const std::string& name) {
     instantiateTemplate(t, *scene_);
     ++loadCounts[name];
     activateScene(*scene_);
+    sceneFresh_ = true;
 }
 
 void Engine::activateScene(Scene& s) {
@@ -79,12 +84,12 @@ void Engine::runLifecycle(const std::vector<Component*>& components) {
     for (Component* c : components) {
         if (!c->lifeToken()->alive || c->createdDone || !c->owner()->activeInHierarchy()) continue;
         c->createdDone = true;
-        guarded(*c, [&] { c->created(); });
+        guarded(*c, "created", [&] { c->created(); });
     }
     for (Component* c : components) {
         if (!c->isActiveAndEnabled() || !c->createdDone || c->startedDone) continue;
         c->startedDone = true;
-        guarded(*c, [&] { c->start(); });
+        guarded(*c, "start", [&] { c->start(); });
     }
     for (Component* c : components)
         if (c->lifeToken()->alive) c->refreshLive();
@@ -122,17 +127,32 @@ bool Engine::callHandler(Component& c, std::string_view handler) {
     const ClassInfo& info = c.classInfo();
     auto it = info.handlers.find(handler);
     if (it == info.handlers.end()) return false;
-    guarded(c, [&] { it->second(c); });
+    guarded(c, it->first, [&] { it->second(c); });
     return true;
 }
 
-void Engine::guarded(Component& c, const std::function<void()>& step) {
+void Engine::guarded(Component& c, std::string_view what, const std::function<void()>& step) {
     if (!c.lifeToken()->alive) return;  // destroyed earlier in this frame
     try {
         step();
     } catch (const MissingReference&) {
         // An empty designer reference ends this handler; the frame goes on.
+    } catch (const LoadError&) {
+        throw;  // a broken content file is the scene load's failure, not this step's
+    } catch (const std::exception& e) {
+        reportFailure(c, what, e.what());
+    } catch (...) {
+        reportFailure(c, what, "an unknown exception");
     }
+}
+
+// Once per class and step: a failing per-frame step would otherwise print
+// sixty lines a second.
+void Engine::reportFailure(Component& c, std::string_view what, const char* message) {
+    const std::string key = c.className() + "." + std::string(what);
+    if (!reported_.insert(key).second) return;
+    std::fprintf(stderr, "crudehaul: %s on %s failed: %s; the game goes on\n", key.c_str(),
+                 c.owner() ? c.owner()->path().c_str() : "(no object)", message);
 }
 
 void Engine::dispatchTrigger(Object& volume, Object& other, bool enter) {
@@ -141,7 +161,8 @@ void Engine::dispatchTrigger(Object& volume, Object& other, bool enter) {
         for (size_t i = 0; i < self.components().size(); ++i) {
             Component& c = *self.components()[i];
             if (!c.isActiveAndEnabled()) continue;
-            guarded(c, [&] { enter ? c.triggerEnter(tag) : c.triggerLeave(tag); });
+            guarded(c, enter ? "triggerEnter" : "triggerLeave",
+                    [&] { enter ? c.triggerEnter(tag) : c.triggerLeave(tag); });
         }
     };
     const std::string otherTag = other.tag();
@@ -155,12 +176,40 @@ std::time_t Engine::localNow() const {
     return std::time(nullptr) + static_cast<std::time_t>(clockOffset_);
 }
 
+// Game time follows real time times the time scale, but never runs ahead of
+// what physics can simulate in its capped steps: under 15 fps the game slows
+// down rather than letting timers outrun the truck.
+double Engine::advanceTime(double realDt) {
+    const double room = Time::maxFixedStepsPerFrame * Time::fixedDeltaTime - fixedAccumulator;
+    const double gameDt = std::clamp(realDt * timeScale, 0.0, std::max(0.0, room));
+    unscaledDeltaTime = static_cast<float>(realDt);
+    deltaTime = static_cast<float>(gameDt);
+    time += gameDt;
+    realtime += realDt;
+    return gameDt;
+}
+
+// Per-frame steps in scene order, whatever the time scale. A copy, so steps
+// may add or switch objects without upsetting the walk.
+void Engine::runFrameSteps() {
+    sceneFresh_ = false;
+    updateScratch_ = scene_->componentsInOrder();
+    const auto& kept = persistent_.componentsInOrder();
+    updateScratch_.insert(updateScratch_.end(), kept.begin(), kept.end());
+    for (Component* c : updateScratch_)
+        if (c->isActiveAndEnabled() && c->startedDone) guarded(*c, "update", [c] { c->update(); });
+}
+
 void Engine::frame(double realDt) {
     if (quitRequested) return;
-    unscaledDeltaTime = static_cast<float>(realDt);
-    deltaTime = static_cast<float>(realDt * timeScale);
-    time += deltaTime;
-    realtime += realDt;
+    // A scene instantiated outside a frame (the boot scene, a test's load)
+    // shows and takes touches only after its first per-frame steps; no time
+    // has passed for it yet.
+    if (sceneFresh_) {
+        deltaTime = unscaledDeltaTime = 0;
+        runFrameSteps();
+    }
+    const double gameDt = advanceTime(realDt);
     ++frameCount;
 
     // 1. Input and UI.
@@ -187,34 +236,35 @@ void Engine::frame(double realDt) {
     }
     ui_->handlePointers(forUi, rootsScratch_);
 
-    // 2. Physics at a fixed rate; a slow frame slows the game down.
+    // 2. Physics at a fixed rate, over exactly the frame's game time.
     if (physics_) {
-        fixedAccumulator += deltaTime;
+        fixedAccumulator += gameDt;
         int steps = 0;
         while (fixedAccumulator >= Time::fixedDeltaTime - 1e-9 && steps < Time::maxFixedStepsPerFrame) {
             physics_->fixedStep(Time::fixedDeltaTime);
             fixedAccumulator -= Time::fixedDeltaTime;
             ++steps;
         }
-        if (steps == Time::maxFixedStepsPerFrame) fixedAccumulator = 0;
+        fixedAccumulator = std::max(0.0, fixedAccumulator);
     }
 
-    // 3. Per-frame steps in scene order, whatever the time scale.
-    // A copy, so steps may add or switch objects without upsetting the walk.
-    updateScratch_ = scene_->componentsInOrder();
-    const auto& kept = persistent_.componentsInOrder();
-    updateScratch_.insert(updateScratch_.end(), kept.begin(), kept.end());
-    for (Component* c : updateScratch_)
-        if (c->isActiveAndEnabled() && c->startedDone) guarded(*c, [c] { c->update(); });
+    // 3. Per-frame steps.
+    runFrameSteps();
 
     // 4. Delayed calls and routines due in game time.
     scheduler_.runDue(time);
 
-    // 5. A scene load asked for during this frame.
+    // 5. A scene load asked for during this frame; the new scene's first
+    // per-frame steps run before its first picture and its first touch.
     if (!pendingLoad_.empty()) {
         const std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
-        instantiate(name);
+        try {
+            instantiate(name);
+            runFrameSteps();
+        } catch (const LoadError& e) {
+            std::fprintf(stderr, "crudehaul: %s; staying in scene %s\n", e.what(), scene_->name().c_str());
+        }
     }
     scene_->collectDestroyed();
     persistent_.collectDestroyed();

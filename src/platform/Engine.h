@@ -1,10 +1,30 @@
 #pragma once
 // Owns the frame and its order, the loaded scene, the persistent root and the
 // process-wide values (time, time scale, listener volume, quit).
+//
+// The frame, in this order (frame() is the one place that decides it):
+//   1. input: window events, UI hit-testing, button handlers
+//   2. physics: fixed 1/120 s steps of game time, at most 8 a frame; a slower
+//      frame slows the game, so the frame's game time is what physics
+//      simulated and timers never outrun the truck; triggers after each step
+//   3. per-frame steps of active, enabled components in scene order
+//   4. delayed calls and routines due in game time, oldest first
+//   5. a scene load asked for in this frame: the old scene goes with its
+//      pending calls, the new one is instantiated and runs its first
+//      per-frame steps at once, so its first picture and its first touch
+//      already see the store's state (a scene instantiated outside a frame,
+//      as the boot scene is, runs them at the start of its first frame,
+//      before input); a scene that fails to load leaves the old one running
+//   6. prefs changed during the frame, in one transaction
+//   7. render: camera, UI canvas, ad overlays
+// Every piece of game code runs through guarded(): an empty designer
+// reference ends that handler quietly, any other exception is reported once
+// per component class and step, and the frame goes on.
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +47,7 @@ struct EngineConfig {
     std::string contentDir = "content";
     std::string bootScene = "Boot";
     bool simulatedClock = false;  // headless: local date-time advances with frames
+    std::time_t clockStart = 0;   // simulated clock's start; 0 = the system clock at start
     bool headless = false;
 };
 
@@ -35,15 +56,16 @@ public:
     Engine(EngineConfig config, PrefStore& prefs, std::unique_ptr<Window> window,
            std::unique_ptr<Renderer> renderer);
     ~Engine();
+    // The running engine; asking with none running is a programming error.
     static Engine& current();
-    static Engine* currentOrNull();
+    static Engine* currentOrNull();  // for code that also runs outside the game (tools)
 
     void setPhysics(std::unique_ptr<PhysicsWorld> physics);
     PhysicsWorld* physics() const { return physics_.get(); }
 
     // Instantiates the boot scene; throws LoadError on a bad scene file.
     void start();
-    // One frame in the fixed order. Throws LoadError if a requested scene fails.
+    // One frame in the fixed order above.
     void frame(double realDt);
 
     // Scenes.
@@ -57,9 +79,10 @@ public:
     const EngineConfig& config() const { return config_; }
 
     // Handlers. The one place that runs game code: an empty reference ends
-    // the handler there and the frame goes on.
+    // the handler there, another exception is reported once, and the frame
+    // goes on. `what` names the step for that report ("update", a handler).
     bool callHandler(Component& c, std::string_view handler);
-    void guarded(Component& c, const std::function<void()>& step);
+    void guarded(Component& c, std::string_view what, const std::function<void()>& step);
     // The lifecycle of components that came on: every one created, then every
     // enabled one started, then each told it is live. Scene loads and objects
     // switched on later both go through here.
@@ -99,6 +122,9 @@ public:
 private:
     void instantiate(const std::string& name);
     void activateScene(Scene& s);
+    void runFrameSteps();
+    double advanceTime(double realDt);
+    void reportFailure(Component& c, std::string_view what, const char* message);
 
     EngineConfig config_;
     PrefStore& prefs_;
@@ -118,6 +144,8 @@ private:
     std::vector<Overlay*> overlays_;
     std::vector<Object*> rootsScratch_;
     std::vector<Component*> updateScratch_;
+    bool sceneFresh_ = false;  // instantiated, its first per-frame steps not yet run
+    std::set<std::string> reported_;  // "Class.step" already reported as failing
     std::time_t clockStart_ = 0;
     double clockOffset_ = 0;
 };

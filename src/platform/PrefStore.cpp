@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/Engine.h"
+
 namespace ch {
 
 namespace {
 // A failing disk is asked again at most this often (seconds of real time).
 constexpr double kRetryInterval = 1.0;
-
-PrefStore* gCurrent = nullptr;
 }  // namespace
 
 PrefStore::PrefStore() = default;
@@ -20,7 +20,6 @@ PrefStore::PrefStore(std::unique_ptr<PrefStorage> storage) : storage_(std::move(
 }
 
 PrefStore::~PrefStore() {
-    if (gCurrent == this) gCurrent = nullptr;
     // An orderly exit saves what the last frame left pending, whatever the retry clock says.
     if (storage_ && !pending_.empty()) {
         std::string error;
@@ -72,27 +71,34 @@ void PrefStore::flush(double realNow) {
     // A clock that went backwards (a new run of the real-time counter) must not stall retries.
     if (failing_ && realNow >= lastAttempt_ && realNow - lastAttempt_ < kRetryInterval) return;
     lastAttempt_ = realNow;
+    commitPending();
+}
+
+bool PrefStore::flushNow() {
+    if (pending_.empty()) return true;
+    if (!storage_) {
+        pending_.clear();
+        return true;
+    }
+    return commitPending();
+}
+
+bool PrefStore::commitPending() {
     std::string error;
     if (storage_->commit(pending_, error)) {
         pending_.clear();
         failing_ = false;
-        return;
+        return true;
     }
     if (!failing_) {
         std::fprintf(stderr, "crudehaul: could not save %zu changed preference(s), keeping them and retrying: %s\n",
                      pending_.size(), error.c_str());
         failing_ = true;
     }
+    return false;
 }
 
-PrefStore& PrefStore::current() {
-    if (gCurrent) return *gCurrent;
-    // Code that runs without an engine (tools, unit tests) still gets a working store.
-    static PrefStore memoryOnly;
-    return memoryOnly;
-}
-
-void PrefStore::setCurrent(PrefStore* s) { gCurrent = s; }
+PrefStore& PrefStore::current() { return Engine::current().prefs(); }
 
 namespace Prefs {
 int32_t getInt(const std::string& key) { return PrefStore::current().getInt(key); }

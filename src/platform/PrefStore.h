@@ -32,7 +32,7 @@ struct PrefError : std::runtime_error {
 class PrefStore {
 public:
     explicit PrefStore(std::unique_ptr<PrefStorage> storage);  // loads everything
-    PrefStore();                                                // memory only
+    PrefStore();  // memory only, chosen explicitly (tests, benchmarks)
     ~PrefStore();
 
     int32_t getInt(const std::string& key) const;       // 0 when absent
@@ -44,13 +44,17 @@ public:
     // End of frame: commits changed keys in one transaction. A failed commit
     // keeps them pending, says so once, and is retried at most once a second.
     void flush(double realNow);
+    // Commits what is pending now, whatever the retry clock says (quitting);
+    // true when nothing is left unsaved.
+    bool flushNow();
     bool hasPending() const { return !pending_.empty(); }
 
+    // The running game's store; asking with no game running is a programming error.
     static PrefStore& current();
-    static void setCurrent(PrefStore* s);
 
 private:
     void put(const std::string& key, PrefValue v);
+    bool commitPending();
     std::unique_ptr<PrefStorage> storage_;
     std::map<std::string, PrefValue, std::less<>> values_;
     std::map<std::string, PrefValue> pending_;

@@ -36,7 +36,7 @@ void Scheduler::startRoutine(Component& c, Routine r, double now) {
     auto h = r.release();
     if (!h) return;
     // A routine runs its first stretch at once, like a call.
-    Engine::current().guarded(c, [&] { h.resume(); });
+    Engine::current().guarded(c, "routine", [&] { h.resume(); });
     if (h.done() || h.promise().error) {
         h.destroy();
         return;
@@ -74,7 +74,7 @@ void Scheduler::runDue(double now) {
             destroy(e);
             continue;
         }
-        engine.guarded(*c, [&] { e.routine.resume(); });
+        engine.guarded(*c, "routine", [&] { e.routine.resume(); });
         if (e.routine.done() || e.routine.promise().error) {
             destroy(e);
             continue;

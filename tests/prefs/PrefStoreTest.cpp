@@ -2,6 +2,8 @@
 // commit, one transaction per frame, and a disk that refuses writes for a while.
 #include <gtest/gtest.h>
 
+#include "engine/EngineHarness.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -219,24 +221,31 @@ TEST(PrefStore, OrderlyExitSavesWhatTheLastFrameLeftPending) {
     EXPECT_EQ(disk.data["Restart"], PrefValue(int32_t(1)));
 }
 
-TEST(PrefStore, FreeFunctionsUseTheCurrentStoreAndFallBackToMemory) {
-    PrefStore::setCurrent(nullptr);
-    Prefs::setInt("FallbackKey", 3);
-    EXPECT_EQ(Prefs::getInt("FallbackKey"), 3);
-
-    FakeDisk disk;
+TEST(PrefStore, FreeFunctionsUseTheRunningGamesStoreAndNothingElse) {
+    // Without a game there is no store to fall back on: a silent memory store
+    // would swallow a player's cash.
+    EXPECT_THROW(Prefs::setInt("Orphan", 3), std::logic_error);
     {
-        auto store = openOn(disk);
-        PrefStore::setCurrent(store.get());
-        EXPECT_FALSE(Prefs::hasKey("FallbackKey"));
+        test::EngineHarness game;
         Prefs::setString("H", "x");
-        EXPECT_EQ(store->getString("H"), "x");
+        EXPECT_EQ(game.prefs.getString("H"), "x");
         EXPECT_EQ(Prefs::getString("H"), "x");
-        store->flush(0.0);
     }
-    // The store went away: calls land in the memory store again instead of a dangling one.
-    EXPECT_EQ(Prefs::getInt("FallbackKey"), 3);
-    EXPECT_EQ(disk.data["H"], PrefValue(std::string("x")));
+    EXPECT_THROW(Prefs::getInt("H"), std::logic_error);
+}
+
+TEST(PrefStore, FlushNowSavesAtOnceWhateverTheRetryClockSays) {
+    FakeDisk disk;
+    disk.failuresLeft = 1;
+    auto store = openOn(disk);
+    store->setInt("Quit", 1);
+    testing::internal::CaptureStderr();
+    store->flush(5.0);  // fails; the next try would wait a second
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store->hasPending());
+    EXPECT_TRUE(store->flushNow());
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(disk.data["Quit"], PrefValue(int32_t(1)));
 }
 
 }  // namespace

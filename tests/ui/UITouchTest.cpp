@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/EngineHarness.h"
 #include "platform/Registry.h"
 #include "platform/ui/UISystem.h"
 #include "UITestScene.h"
@@ -45,6 +46,7 @@ PointerEvent up(vec2 p, int id = 0) { return {id, p, PointerEvent::Up}; }
 
 // A play button, and a lock over it wired to its own handler, as a locked entry is laid out.
 struct LockedEntry {
+    test::EngineHarness game;  // buttons call their handlers through the engine
     UIScene ui;
     UISystem sys;
     Object* logic;

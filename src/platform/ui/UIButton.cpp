@@ -24,15 +24,7 @@ bool UIButton::press() {
     if (!t) return false;  // left empty in the scene: the press does nothing
     Component* comp = t->getByClass(cls);
     if (!comp) return false;
-    if (Engine* engine = Engine::currentOrNull()) return engine->callHandler(*comp, handler);
-    // No engine (tools and tests): the same dispatch, ending at an empty reference.
-    auto it = comp->classInfo().handlers.find(handler);
-    if (it == comp->classInfo().handlers.end()) return false;
-    try {
-        it->second(*comp);
-    } catch (const MissingReference&) {
-    }
-    return true;
+    return Engine::current().callHandler(*comp, handler);
 }
 
 }  // namespace ch

@@ -120,7 +120,7 @@ Model parseModelText(const std::string& text, const std::string& file) {
     if (!parts.IsSequence() || parts.size() == 0)
         throw LoadError(posOf(file, parts.IsDefined() ? parts : doc), "'parts' must be a list of at least one part");
     Model m;
-    for (const YAML::Node p : parts) m.parts.push_back(part(file, p));
+    for (const YAML::Node& p : parts) m.parts.push_back(part(file, p));
     return m;
 }
 

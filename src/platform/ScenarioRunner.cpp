@@ -13,6 +13,8 @@
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/ScenarioHooks.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UIText.h"
 
@@ -33,13 +35,37 @@ std::optional<long> toInt(const std::string& s) {
     return static_cast<long>(*v);
 }
 
+// "Class.member", or "Class[Path/To/Object].member" to name the one on that
+// object when a scene holds several.
 bool splitDotted(const std::string& w, std::string& cls, std::string& member) {
-    const size_t dot = w.find('.');
+    const size_t close = w.find(']');
+    const size_t dot = w.find('.', close == std::string::npos ? 0 : close);
     if (dot == std::string::npos || dot == 0 || dot + 1 == w.size()) return false;
     cls = w.substr(0, dot);
     member = w.substr(dot + 1);
-    return true;
+    const size_t open = cls.find('[');
+    if (open == std::string::npos) return close == std::string::npos;
+    return open > 0 && close == cls.size() - 1 && close > open + 1;
 }
+
+// "Class" or "Class[Path]" alone: the object that component sits on.
+bool bareComponent(const std::string& w) {
+    const size_t open = w.find('[');
+    if (open == std::string::npos) return !w.empty() && w.find('.') == std::string::npos && w.find(']') == std::string::npos;
+    return open > 0 && w.back() == ']' && w.size() > open + 2 && w.find('.', 0) > open &&
+           w.find(']') == w.size() - 1;
+}
+
+// Where a line names an object: a reference field, or a component's own object.
+bool objectSpec(const std::string& w) {
+    std::string a, b;
+    return splitDotted(w, a, b) || bareComponent(w);
+}
+
+// Longest runs the runner accepts: a day of frames, a century of clock.
+constexpr double kMaxWaitSeconds = 86400;
+constexpr long kMaxFrames = 86400L * 60;
+constexpr double kMaxClockShift = 100.0 * 365 * 86400;
 
 // Short figures for messages, as %g would print them in the classic locale.
 std::string fmt(double v) {
@@ -102,10 +128,16 @@ std::string checkShape(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     auto n = w.size();
     std::string a, b;
-    if (cmd == "frames") return n == 2 && toInt(w[1]) && *toInt(w[1]) >= 0 ? "" : "usage: frames N";
-    if (cmd == "wait") return n == 2 && toNumber(w[1]) && *toNumber(w[1]) >= 0 ? "" : "usage: wait SECONDS";
+    if (cmd == "frames")
+        return n == 2 && toInt(w[1]) && *toInt(w[1]) >= 0 && *toInt(w[1]) <= kMaxFrames
+                   ? ""
+                   : "usage: frames N (0 to " + std::to_string(kMaxFrames) + ")";
+    if (cmd == "wait")
+        return n == 2 && toNumber(w[1]) && *toNumber(w[1]) >= 0 && *toNumber(w[1]) <= kMaxWaitSeconds
+                   ? ""
+                   : "usage: wait SECONDS (0 to " + fmt(kMaxWaitSeconds) + ")";
     if (cmd == "press") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: press Class.handler";
-    if (cmd == "click") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: click Class.Field";
+    if (cmd == "click") return n == 2 && objectSpec(w[1]) ? "" : "usage: click Class.Field";
     if (cmd == "key") return n == 2 && w[1] == "back" ? "" : "usage: key back";
     if (cmd == "hold" || cmd == "release") {
         static const std::set<std::string> controls{"gas", "brake", "handbrake", "left", "right"};
@@ -113,7 +145,10 @@ std::string checkShape(const std::vector<std::string>& w) {
     }
     if (cmd == "autopilot") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : "usage: autopilot on|off";
     if (cmd == "clock")
-        return n == 2 && (w[1][0] == '+' || w[1][0] == '-') && toNumber(w[1]) ? "" : "usage: clock +S or clock -S";
+        return n == 2 && (w[1][0] == '+' || w[1][0] == '-') && toNumber(w[1]) &&
+                       std::abs(*toNumber(w[1])) <= kMaxClockShift
+                   ? ""
+                   : "usage: clock +S or clock -S (at most a century)";
     if (cmd == "screenshot") return n == 2 ? "" : "usage: screenshot FILE";
     if (cmd == "load") return n == 2 ? "" : "usage: load SCENE";
     if (cmd == "set") {
@@ -137,17 +172,17 @@ std::string checkShape(const std::vector<std::string>& w) {
             return "usage: expect pref KEY == N | expect pref KEY text \"T\" | expect pref KEY absent";
         }
         if (what == "active")
-            return n == 4 && splitDotted(w[2], a, b) && (w[3] == "true" || w[3] == "false")
+            return n == 4 && objectSpec(w[2]) && (w[3] == "true" || w[3] == "false")
                        ? ""
                        : "usage: expect active Class.Field true|false";
         if (what == "enabled")
-            return n == 5 && splitDotted(w[2], a, b) && (w[4] == "true" || w[4] == "false")
+            return n == 5 && objectSpec(w[2]) && (w[4] == "true" || w[4] == "false")
                        ? ""
                        : "usage: expect enabled Class.Field COMPONENT true|false";
         if (what == "text")
-            return n == 4 && splitDotted(w[2], a, b) && quoted(w[3]) ? "" : "usage: expect text Class.Field \"T\"";
+            return n == 4 && objectSpec(w[2]) && quoted(w[3]) ? "" : "usage: expect text Class.Field \"T\"";
         if (what == "position")
-            return n == 7 && splitDotted(w[2], a, b) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]) &&
+            return n == 7 && objectSpec(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]) &&
                            toNumber(w[6])
                        ? ""
                        : "usage: expect position Class.Field X Y Z TOL";
@@ -161,6 +196,13 @@ std::string checkShape(const std::vector<std::string>& w) {
         if (what == "loaded")
             return n == 4 && toInt(w[3]) ? "" : "usage: expect loaded SCENE N";
         if (what == "opened") return n == 3 && quoted(w[2]) ? "" : "usage: expect opened \"ADDRESS\"";
+        if (what == "kinematic")
+            return n == 4 && objectSpec(w[2]) && (w[3] == "true" || w[3] == "false")
+                       ? ""
+                       : "usage: expect kinematic Class.Field true|false";
+        if (what == "camera") return n == 3 && objectSpec(w[2]) ? "" : "usage: expect camera Class.Field";
+        if (what == "animator")
+            return n == 4 && objectSpec(w[2]) ? "" : "usage: expect animator Class.Field STATE";
         return "unknown expectation '" + what + "'";
     }
     return "unknown line '" + cmd + "'";
@@ -221,7 +263,17 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
     // Class.member lookups: the one component of that class whose object is
     // active in the hierarchy; if none is, the only one there is.
     std::string failure;
-    auto findComponent = [&](const std::string& cls) -> Component* {
+    auto findComponent = [&](const std::string& spec) -> Component* {
+        const size_t open = spec.find('[');
+        if (open != std::string::npos) {
+            const std::string cls = spec.substr(0, open), path = spec.substr(open + 1, spec.size() - open - 2);
+            Object* o = engine_.scene().find(path);
+            if (!o) o = engine_.persistent().find(path);
+            Component* c = o ? o->getByClass(cls) : nullptr;
+            if (!c) failure = o ? "no " + cls + " on " + path : "no object " + path;
+            return c;
+        }
+        const std::string& cls = spec;
         std::vector<Component*> all, active;
         for (Scene* s : {&engine_.scene(), &engine_.persistent()})
             for (Component* c : s->componentsInOrder())
@@ -236,12 +288,18 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         return nullptr;
     };
     auto fieldTarget = [&](const std::string& dotted, Object*& target, Component*& comp) -> int {
+        if (bareComponent(dotted)) {
+            comp = findComponent(dotted);
+            if (!comp) return fail(l, "one " + dotted, failure);
+            target = comp->owner();
+            return 0;
+        }
         std::string cls, field;
         splitDotted(dotted, cls, field);
         comp = findComponent(cls);
         if (!comp) return fail(l, "one " + cls, failure);
         const FieldInfo* f = comp->classInfo().field(field);
-        if (!f || !f->target) return bad(l, cls + " has no reference field '" + field + "'");
+        if (!f || !f->target) return bad(l, comp->className() + " has no reference field '" + field + "'");
         target = f->target(*comp);
         return 0;
     };
@@ -259,7 +317,7 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         splitDotted(w[1], cls, handler);
         Component* c = findComponent(cls);
         if (!c) return fail(l, "one " + cls, failure);
-        if (!c->classInfo().hasHandler(handler)) return bad(l, cls + " has no handler '" + handler + "'");
+        if (!c->classInfo().hasHandler(handler)) return bad(l, c->className() + " has no handler '" + handler + "'");
         engine_.callHandler(*c, handler);
         return 0;
     }
@@ -367,6 +425,25 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         if (!c) return fail(l, target->name() + " to carry " + w[3], "no such component");
         const bool want = w[4] == "true";
         return c->enabled() == want ? 0 : fail(l, w[2] + " " + w[3] + " enabled " + w[4], c->enabled() ? "true" : "false");
+    }
+    if (what == "kinematic") {
+        bool kinematic = false;
+        std::string error;
+        if (!bodyKinematic(*target, kinematic, error)) return fail(l, w[2] + " to carry a rigid body", error);
+        const bool want = w[3] == "true";
+        return kinematic == want ? 0 : fail(l, w[2] + " kinematic " + w[3], kinematic ? "true" : "false");
+    }
+    if (what == "camera") {
+        if (!target->get<Camera>()) return fail(l, w[2] + " to carry a camera", "no camera");
+        const Camera* drawing = Camera::drawing(engine_.allRoots());
+        if (drawing && drawing->owner() == target) return 0;
+        return fail(l, "the camera on " + target->path() + " to draw",
+                    drawing ? "the one on " + drawing->owner()->path() : "no camera drawing");
+    }
+    if (what == "animator") {
+        auto* a = target->get<Animator>();
+        if (!a) return fail(l, w[2] + " to carry an animator", "no animator");
+        return a->state() == unq(w[3]) ? 0 : fail(l, "animator state " + unq(w[3]), "\"" + a->state() + "\"");
     }
     if (what == "text") {
         auto* t = target->get<UIText>();

@@ -2,13 +2,8 @@
 // Runs a scenario script against the real game, line by line between frames.
 // Exit codes: 0 every line held; 1 an expectation failed ("FILE:LINE: expected
 // ..., got ..."); 2 an unknown or malformed line, or a line that cannot run.
-// Beyond the lines every script knows (frames, wait, press, click, key back,
-// hold/release, autopilot, set pref, clock, expect scene/pref/active/text/
-// position/timescale/volume/banner/quit, screenshot) it takes:
-//   load SCENE                               ask for a scene as a component would
-//   expect enabled Class.Field COMPONENT true|false   a component's enabled flag
-//   expect opened "ADDRESS"                  the last address the game opened
-//   expect loaded SCENE N                    how often the scene was instantiated
+// Every line it takes, and how lines name components and objects, is in
+// tests/scenarios/README.md.
 #include <string>
 #include <vector>
 

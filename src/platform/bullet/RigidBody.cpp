@@ -58,3 +58,16 @@ void RigidBody::addStepHook(const LifeToken& owner, std::function<void(float)> h
 }
 
 }  // namespace ch
+
+namespace ch {
+// The scenario line `expect kinematic`.
+bool bodyKinematic(const Object& o, bool& kinematic, std::string& error) {
+    const RigidBody* b = o.get<RigidBody>();
+    if (!b) {
+        error = "no RigidBody on " + o.path();
+        return false;
+    }
+    kinematic = b->isKinematic();
+    return true;
+}
+}  // namespace ch

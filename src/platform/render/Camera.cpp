@@ -27,3 +27,23 @@ mat4 Camera::projectionMatrix(float aspect) const {
 }
 
 }  // namespace ch
+
+namespace ch {
+
+namespace {
+void findDrawing(const Object& o, const Camera*& best) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (const auto* cam = dynamic_cast<const Camera*>(c.get()); cam && cam->enabled())
+            if (!best || cam->depth > best->depth) best = cam;
+    for (const auto& child : o.children()) findDrawing(*child, best);
+}
+}  // namespace
+
+const Camera* Camera::drawing(const std::vector<Object*>& roots) {
+    const Camera* best = nullptr;
+    for (const Object* r : roots) findDrawing(*r, best);
+    return best;
+}
+
+}  // namespace ch

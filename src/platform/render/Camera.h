@@ -2,6 +2,8 @@
 // A camera looking along its object's forward (+z). Of the cameras that are
 // enabled on objects active in the hierarchy, the one with the highest depth
 // draws the frame (the first in scene order on a tie).
+#include <vector>
+
 #include "platform/Component.h"
 
 namespace ch {
@@ -17,6 +19,9 @@ public:
     // keeps +x on the right of the picture, as objects' right() says.
     mat4 viewMatrix() const;
     mat4 projectionMatrix(float aspect) const;
+
+    // The camera that draws the frame among `roots`, by the rule above; null if none.
+    static const Camera* drawing(const std::vector<Object*>& roots);
 };
 
 }  // namespace ch

@@ -1,0 +1,106 @@
+// The runner's own failure paths, through the real program: a failed
+// expectation, a malformed line, a line that cannot run, and runs too long
+// to mean anything.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "prefs/PrefTestDir.h"
+
+namespace ch::test {
+namespace {
+
+struct ScriptRun {
+    int code = -1;
+    std::string err;
+};
+
+ScriptRun runScript(const std::string& script, const std::string& content = CRUDEHAUL_SOURCE_CONTENT) {
+    PrefTestDir dir;
+    const std::string file = dir.path("t.scenario");
+    std::ofstream(file) << script;
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + CRUDEHAUL_EXE + "' --headless --script '" + file +
+                            "' --prefs '" + dir.path("p.sqlite3") + "' --content '" + content +
+                            "' 2>&1 >/dev/null";
+    ScriptRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) r.err += buf;
+    const int status = p ? pclose(p) : -1;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Messages name the script by its path; compare from the file name on.
+    const size_t at = r.err.find(file);
+    if (at != std::string::npos) r.err.replace(at, file.size(), "t.scenario");
+    return r;
+}
+
+TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* err;
+    } cases[] = {
+        {"frames 1\nexpect scene Boot\n", 0, ""},
+        {"# a comment\n\nframes 1\nexpect scene Garage\n", 1, "t.scenario:4: expected scene Garage, got scene Boot\n"},
+        {"expect pref P == 5\n", 1, "t.scenario:1: expected P == 5, got 0\n"},
+        {"frames 1\nexpect text NoSuchClass.Field \"x\"\n", 1,
+         "t.scenario:2: expected one NoSuchClass, got 0 NoSuchClass components\n"},
+        {"frames 1\nfly away\n", 2, "t.scenario:2: unknown line 'fly'\n"},
+        {"frames -1\n", 2, "t.scenario:1: usage: frames N (0 to 5184000)\n"},
+        {"wait 1e300\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
+        {"wait 0,5\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
+        {"clock +1e300\n", 2, "t.scenario:1: usage: clock +S or clock -S (at most a century)\n"},
+        {"expect text \"unterminated\n", 2, "t.scenario:1: unterminated quoted text\n"},
+        {"frames 1\npress LoadingToMainMenu.nothing\n", 2, "t.scenario:2: LoadingToMainMenu has no handler 'nothing'\n"},
+        // A bad line is found before anything runs, however late it stands.
+        {"frames 1\nexpect scene Garage\nbogus\n", 2, "t.scenario:3: unknown line 'bogus'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptRun r = runScript(c.script);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(ScenarioRunner, ABracketedPathNamesOneOfSeveralComponents) {
+    const ScriptRun ok = runScript(
+        "wait 3.1\n"
+        "expect scene MainMenu\n"
+        "expect active MainMenuCode[Canvas/Menu].ExitPannel false\n");
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    const ScriptRun missing = runScript("frames 1\nexpect active MainMenuCode[Canvas/Nowhere].ExitPannel false\n");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "t.scenario:2: expected one MainMenuCode[Canvas/Nowhere], got no object Canvas/Nowhere\n");
+}
+
+TEST(ScenarioRunner, CameraBodyAndAnimatorLines) {
+    const std::string content = std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/runner";
+    const ScriptRun ok = runScript(
+        "frames 2\n"
+        "expect camera Camera[Close]\n"
+        "expect kinematic RigidBody true\n"
+        "expect animator Animator Idle\n",
+        content);
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    struct Case {
+        const char* line;
+        const char* err;
+    } cases[] = {
+        {"expect camera Camera[Wide]", "t.scenario:2: expected the camera on Wide to draw, got the one on Close\n"},
+        {"expect kinematic RigidBody false", "t.scenario:2: expected RigidBody kinematic false, got true\n"},
+        {"expect animator Animator Salute", "t.scenario:2: expected animator state Salute, got \"Idle\"\n"},
+        {"expect camera Animator", "t.scenario:2: expected Animator to carry a camera, got no camera\n"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = runScript(std::string("frames 2\n") + c.line + "\n", content);
+        EXPECT_EQ(r.code, 1) << c.line;
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+}  // namespace
+}  // namespace ch::test

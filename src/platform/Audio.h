@@ -4,7 +4,8 @@
 #include "platform/Math.h"
 
 namespace ch::Audio {
-void playOneShot(const AudioClip& clip, const vec3& position);
+// Centred at full volume: the game's one-shots are UI and reward sounds.
+void playOneShot(const AudioClip& clip);
 float listenerVolume();
 void setListenerVolume(float v);
 }  // namespace ch::Audio

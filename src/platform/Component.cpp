@@ -52,7 +52,7 @@ void Component::startRoutine(Routine routine) {
 
 void Component::playOneShot(const AudioClip& clip) const {
     if (clip.empty()) throw MissingReference();
-    Audio::playOneShot(clip, position());
+    Audio::playOneShot(clip);
 }
 
 }  // namespace ch

@@ -30,7 +30,6 @@ struct InputFrame {
 namespace Input {
 const InputFrame& frame();
 bool backKeyDown();
-bool key(const std::string& name);
 }  // namespace Input
 
 }  // namespace ch

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "audio/AudioPlays.h"
 #include "engine/EngineHarness.h"
 #include "platform/LoadError.h"
 #include "platform/SceneLibrary.h"
@@ -68,9 +69,9 @@ TEST(AudioSource, OneShotSourceEndsAfterItsClipWithoutADevice) {
     AudioScene s;
     AudioSource& finish = s.source("Finish");
     const double seconds = AudioLibrary::wait("finish")->seconds();
-    const int before = Audio::sourcePlayCount("finish");
+    test::AudioPlays plays;
     finish.play();
-    EXPECT_EQ(Audio::sourcePlayCount("finish"), before + 1);
+    EXPECT_EQ(plays.source("finish"), 1);
     s.frames(static_cast<int>(seconds * 60) - 6);
     EXPECT_TRUE(finish.isPlaying());
     s.frames(12);

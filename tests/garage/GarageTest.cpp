@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/AudioPlays.h"
 #include "engine/EngineHarness.h"
 #include "garage/CharacterGarageCode.h"
 #include "garage/PlayerPrefOilTanker.h"
@@ -64,10 +65,10 @@ std::string car(int k) { return "Showroom/Car" + std::to_string(k); }
 
 // Truck 1's engine is laid out on: only the opening step keeps it quiet.
 TEST(GarageShowroom, OpensOnTruckOneDrivingInWithNoTruckHeard) {
-    const int plays = Audio::sourcePlayCount("engine");
+    test::AudioPlays plays;
     Garage g;
     g.frames(30);
-    EXPECT_EQ(Audio::sourcePlayCount("engine"), plays) << "a truck was heard before the first arrow press";
+    EXPECT_EQ(plays.source("engine"), 0) << "a truck was heard before the first arrow press";
     for (int i = 1; i <= 3; ++i) {
         for (const std::string& path : frontObjects(i)) EXPECT_EQ(g.find(path)->activeSelf(), i == 1) << path;
         EXPECT_EQ(g.find(car(i))->activeSelf(), i == 1) << car(i);
@@ -109,9 +110,9 @@ TEST(GarageShowroom, EveryArrowStepsToItsNeighbour) {
         const char* arrows[] = {"R1", "R2", "R3", "L1", "L2", "L3"};
         for (const char* a : arrows)
             if (!listed(a)) g.find(std::string("Canvas/") + a)->setActive(true);
-        const int clicks = Audio::oneShotCount("click");
+        test::AudioPlays plays;
         g.call(c.handler);
-        EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1) << c.handler;
+        EXPECT_EQ(plays.oneShot("click"), 1) << c.handler;
         for (int i = 1; i <= 3; ++i) {
             const std::string n = std::to_string(i);
             EXPECT_EQ(g.find("Canvas/S" + n)->activeSelf(), i == c.to) << c.handler << ": S" << n;
@@ -156,10 +157,10 @@ TEST(GarageShowroom, CashButtonOnlyClicks) {
     g.call("Right1");
     g.frames(1);
     const std::vector<bool> before = carouselState(g);
-    const int clicks = Audio::oneShotCount("click");
+    test::AudioPlays plays;
     g.call("CashButton");
     g.frames(1);
-    EXPECT_EQ(Audio::oneShotCount("click"), clicks + 1);
+    EXPECT_EQ(plays.oneShot("click"), 1);
     EXPECT_EQ(carouselState(g), before);
     EXPECT_EQ(g.engine->scene().name(), "Garage");
 }

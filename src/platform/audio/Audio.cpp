@@ -16,8 +16,7 @@ namespace {
 
 struct State {
     float fallbackVolume = 1.0f;  // the listener volume when no engine runs
-    std::map<std::string, int, std::less<>> oneShots, sourcePlays;
-    int oneShotTotal = 0;
+    PlayObserver observer;
     std::set<std::string, std::less<>> reportedUnknown;
     const Engine* pumpedEngine = nullptr;
     double pumpedUntil = 0;
@@ -38,45 +37,14 @@ std::shared_ptr<const SampleBuffer> bufferFor(const AudioClip& clip) {
     return b;
 }
 
-void count(std::map<std::string, int, std::less<>>& m, std::string_view name) {
-    auto it = m.find(name);
-    if (it == m.end()) m.emplace(std::string(name), 1);
-    else ++it->second;
-}
-
-int lookup(const std::map<std::string, int, std::less<>>& m, std::string_view name) {
-    auto it = m.find(name);
-    return it == m.end() ? 0 : it->second;
-}
-
-void start(const AudioClip& clip, const vec3& position, float volume, bool spatial) {
+// UI and reward sounds: centred, at full volume.
+void start(const AudioClip& clip) {
     pump();
-    count(state().oneShots, clip.name);
-    ++state().oneShotTotal;
+    notePlay(clip.name, true);
     VoiceParams p;
     p.buffer = bufferFor(clip);
     if (!p.buffer) return;
-    p.volume = volume;
-    p.spatial = spatial;
-    p.position = position;
     mixer().play(p);
-}
-
-// The camera that draws the frame, by the renderer's rule: enabled, on an
-// object active in the hierarchy, highest depth, first in scene order on a tie.
-const Camera* drawingCamera(Engine& e) {
-    const Camera* best = nullptr;
-    std::vector<const Object*> stack;
-    const std::vector<Object*> roots = e.allRoots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-        const Object* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy()) continue;
-        if (const Camera* c = o->get<Camera>(); c && c->enabled() && (!best || c->depth > best->depth)) best = c;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
-    }
-    return best;
 }
 
 // The renderer reports its camera with setListener each frame it draws; on a
@@ -86,7 +54,7 @@ void followCamera(Engine& e) {
     if (s.followedFrame == e.frameCount) return;
     s.followedFrame = e.frameCount;
     if (s.listenerFrame >= e.frameCount - 1) return;
-    if (const Camera* c = drawingCamera(e)) mixer().setListener(c->object().position(), c->object().rotation());
+    if (const Camera* c = Camera::drawing(e.allRoots())) mixer().setListener(c->object().position(), c->object().rotation());
 }
 
 }  // namespace
@@ -96,11 +64,7 @@ Mixer& mixer() {
     return m;
 }
 
-void playOneShot(const AudioClip& clip, const vec3& position) { start(clip, position, 1.0f, false); }
-
-void playOneShotAt(const AudioClip& clip, const vec3& position, float volume) {
-    start(clip, position, volume, true);
-}
+void playOneShot(const AudioClip& clip) { start(clip); }
 
 float listenerVolume() {
     const Engine* e = Engine::currentOrNull();
@@ -141,15 +105,10 @@ void pump() {
     s.pumpedUntil += static_cast<double>(frames) / m.sampleRate();
 }
 
-int oneShotCount(std::string_view name) { return lookup(state().oneShots, name); }
-int oneShotTotal() { return state().oneShotTotal; }
-int sourcePlayCount(std::string_view name) { return lookup(state().sourcePlays, name); }
-void countSourcePlay(std::string_view name) { count(state().sourcePlays, name); }
+void setPlayObserver(PlayObserver observer) { state().observer = std::move(observer); }
 
-void resetCounters() {
-    state().oneShots.clear();
-    state().sourcePlays.clear();
-    state().oneShotTotal = 0;
+void notePlay(std::string_view clip, bool oneShot) {
+    if (state().observer) state().observer(clip, oneShot);
 }
 
 }  // namespace ch::Audio

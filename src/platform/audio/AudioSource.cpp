@@ -44,7 +44,7 @@ void AudioSource::play() {
     sentVolume_ = volume;
     sentPitch_ = pitch;
     sentPosition_ = p.position;
-    Audio::countSourcePlay(clip.name);
+    Audio::notePlay(clip.name, false);
 }
 
 void AudioSource::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // The audio calls beyond the component-facing ones in platform/Audio.h: the
-// shared mixer that devices pull, the listener, and counters tests read.
+// shared mixer that devices pull, the listener, and what tests observe.
+#include <functional>
 #include <string_view>
 
 #include "platform/Audio.h"
@@ -14,20 +15,16 @@ Mixer& mixer();
 // The listener: the active camera calls this every frame it renders.
 void setListener(const vec3& position, const quat& rotation);
 
-// A one-shot that fades with distance from the listener (world sounds);
-// playOneShot plays centred at full volume, as the game's UI and reward sounds want.
-void playOneShotAt(const AudioClip& clip, const vec3& position, float volume = 1.0f);
-
 // Keeps the mixer in step with the frame: the listener volume from the engine
 // and, when no device pulls the mixer, the clock of the playing voices from
 // the engine's real time. Cheap; audio sources call it every frame.
 void pump();
 
-// What was played since the start (or the last reset), by clip name.
-int oneShotCount(std::string_view name);
-int oneShotTotal();
-int sourcePlayCount(std::string_view name);
-void countSourcePlay(std::string_view name);
-void resetCounters();
+// Told of every clip the game starts, one-shot or source (tests listen here);
+// an empty function stops listening.
+using PlayObserver = std::function<void(std::string_view clip, bool oneShot)>;
+void setPlayObserver(PlayObserver observer);
+// Audio sources report their starts through here.
+void notePlay(std::string_view clip, bool oneShot);
 
 }  // namespace ch::Audio

@@ -1,10 +1,13 @@
 // The GL renderer on a real window: runs only where there is a display
-// (for example DISPLAY=:99 under Xvfb); skipped otherwise.
+// (for example DISPLAY=:99 under Xvfb); skipped otherwise, failed under CI.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <SDL.h>
 
 #include <cstdlib>
 
 #include "platform/Scene.h"
+#include "platform/gl/GlApi.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -12,6 +15,7 @@
 #include "platform/render/SceneLook.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/stb/ImageFile.h"
+#include "render/DisplayTest.h"
 
 using namespace ch;
 
@@ -37,47 +41,74 @@ Picture shoot(Renderer& r, const std::string& name) {
 
 bool reddish(glm::ivec3 c) { return c.r > 110 && c.r > c.g + 50 && c.r > c.b + 50; }
 
+// A camera looking at a red box on green ground under a sky, and a white
+// rounded panel in the top-left corner of the UI.
+struct BoxScene {
+    Scene scene{"Boxes"};
+    Object* box = nullptr;
+    std::vector<Object*> roots;
+    UIDrawList ui;
+
+    BoxScene() {
+        Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+        cam->setPosition({0, 3, -9});
+        cam->setRotation(lookRotation(vec3(0, 1, 0) - cam->position()));
+        cam->add<Camera>();
+        Object* sun = scene.addRoot(std::make_unique<Object>("Sun"));
+        sun->setLocalEulerAngles({50, 30, 0});
+        sun->add<Light>();
+        scene.addRoot(std::make_unique<Object>("Look"))->add<SceneLook>();
+        Object* ground = scene.addRoot(std::make_unique<Object>("Ground"));
+        auto* plane = ground->add<MeshRenderer>();
+        plane->mesh = "plane";
+        plane->size = {60, 1, 60};
+        plane->color = {0.35f, 0.6f, 0.3f, 1};
+        box = scene.addRoot(std::make_unique<Object>("Box"));
+        box->setPosition({0, 1, 0});
+        auto* mr = box->add<MeshRenderer>();
+        mr->size = vec3(2.5f);
+        mr->color = {0.85f, 0.15f, 0.1f, 1};
+        for (auto& r : scene.roots()) roots.push_back(r.get());
+
+        UIQuad panel;
+        panel.min = {20, 20};
+        panel.max = {220, 120};
+        panel.color = {1, 1, 1, 1};
+        panel.cornerRadius = 30;
+        ui.quads.push_back(panel);
+    }
+
+    RenderInput input(glm::ivec2 size) const {
+        RenderInput in;
+        in.roots = &roots;
+        in.ui = &ui;
+        in.size = size;
+        return in;
+    }
+};
+
+// The box in the middle, sky above, ground below and the panel where it was put.
+void expectBoxScene(const Picture& p) {
+    EXPECT_TRUE(reddish(p.at(p.w / 2, p.h / 2))) << "box in the middle";
+    const glm::ivec3 sky = p.at(p.w / 2, 2);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    const glm::ivec3 grass = p.at(p.w / 2, p.h - 3);
+    EXPECT_GT(grass.g, grass.r) << "ground at the bottom";
+    EXPECT_EQ(p.at(120, 70), glm::ivec3(255, 255, 255)) << "inside the panel";
+    EXPECT_NE(p.at(22, 22), glm::ivec3(255, 255, 255)) << "rounded-off corner";
+}
+
 TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     std::string error;
     auto window = SdlWindow::create(error);
-    if (!window) GTEST_SKIP() << error;
+    SKIP_WITHOUT_DISPLAY(window, error);
     auto renderer = GlRenderer::create(error);
     ASSERT_TRUE(renderer) << error;
 
-    Scene scene("Boxes");
-    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
-    cam->setPosition({0, 3, -9});
-    cam->setRotation(lookRotation(vec3(0, 1, 0) - cam->position()));
-    cam->add<Camera>();
-    Object* sun = scene.addRoot(std::make_unique<Object>("Sun"));
-    sun->setLocalEulerAngles({50, 30, 0});
-    sun->add<Light>();
-    scene.addRoot(std::make_unique<Object>("Look"))->add<SceneLook>();
-    Object* ground = scene.addRoot(std::make_unique<Object>("Ground"));
-    auto* plane = ground->add<MeshRenderer>();
-    plane->mesh = "plane";
-    plane->size = {60, 1, 60};
-    plane->color = {0.35f, 0.6f, 0.3f, 1};
-    Object* box = scene.addRoot(std::make_unique<Object>("Box"));
-    box->setPosition({0, 1, 0});
-    auto* mr = box->add<MeshRenderer>();
-    mr->size = vec3(2.5f);
-    mr->color = {0.85f, 0.15f, 0.1f, 1};
-    std::vector<Object*> roots;
-    for (auto& r : scene.roots()) roots.push_back(r.get());
-
+    BoxScene boxes;
+    Object* box = boxes.box;
     const glm::ivec2 size = window->size();
-    UIDrawList ui;
-    UIQuad panel;
-    panel.min = {20, 20};
-    panel.max = {220, 120};
-    panel.color = {1, 1, 1, 1};
-    panel.cornerRadius = 30;
-    ui.quads.push_back(panel);
-    RenderInput in;
-    in.roots = &roots;
-    in.ui = &ui;
-    in.size = size;
+    const RenderInput in = boxes.input(size);
     renderer->render(in);
     window->present();
     // Ground and box into the shadow map, sky, ground, box, one UI batch.
@@ -86,13 +117,7 @@ TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     const Picture p = shoot(*renderer, "gl_boxes.png");
     ASSERT_EQ(p.w, size.x);
     ASSERT_EQ(p.h, size.y);
-    EXPECT_TRUE(reddish(p.at(p.w / 2, p.h / 2))) << "box in the middle";
-    const glm::ivec3 sky = p.at(p.w / 2, 2);
-    EXPECT_GT(sky.b, sky.r) << "sky at the top";
-    const glm::ivec3 grass = p.at(p.w / 2, p.h - 3);
-    EXPECT_GT(grass.g, grass.r) << "ground at the bottom";
-    EXPECT_EQ(p.at(120, 70), glm::ivec3(255, 255, 255)) << "inside the panel";
-    EXPECT_NE(p.at(22, 22), glm::ivec3(255, 255, 255)) << "rounded-off corner";
+    expectBoxScene(p);
 
     // Move the box along +x, which is the object's and the picture's right.
     box->setPosition({3.5f, 1, 0});
@@ -106,6 +131,92 @@ TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     }
     EXPECT_GT(right, 10);
     EXPECT_EQ(left, 0);
+}
+
+// What reached the window itself (not the renderer's own copy), top row first.
+Picture readWindow(glm::ivec2 size) {
+    Picture p;
+    p.w = size.x;
+    p.h = size.y;
+    std::vector<uint8_t> rows(size_t(p.w) * size_t(p.h) * 4);
+    gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::glReadPixels(0, 0, p.w, p.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    p.rgba.resize(rows.size());
+    const size_t row = size_t(p.w) * 4;
+    for (int y = 0; y < p.h; ++y)
+        std::copy_n(rows.begin() + std::ptrdiff_t(size_t(p.h - 1 - y) * row), row,
+                    p.rgba.begin() + std::ptrdiff_t(size_t(y) * row));
+    return p;
+}
+
+TEST(GlRenderer, DrawsAtTheNewSizeAfterTheWindowResizes) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    auto renderer = GlRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    BoxScene boxes;
+    renderer->render(boxes.input(window->size()));
+    window->present();
+
+    // Smaller and of another shape, then larger than the first.
+    for (const glm::ivec2 want : {glm::ivec2(640, 480), glm::ivec2(1600, 900)}) {
+        SCOPED_TRACE(testing::Message() << want.x << "x" << want.y);
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), want.x, want.y);
+        InputFrame events;
+        window->poll(events);
+        const glm::ivec2 size = window->size();
+        ASSERT_EQ(size, want);
+        // Mesa's software GL gives the window's own framebuffer its new size
+        // only after the next swap, as a window manager's resize would.
+        renderer->render(boxes.input(size));
+        window->present();
+        renderer->render(boxes.input(size));
+        EXPECT_EQ(renderer->targetError(), "");
+        EXPECT_EQ(renderer->stats().drawCalls, 6);
+        const Picture onScreen = readWindow(size);
+        window->present();
+        const Picture shot = shoot(*renderer, "gl_boxes_resized.png");
+        ASSERT_EQ(shot.w, size.x);
+        ASSERT_EQ(shot.h, size.y);
+        expectBoxScene(shot);
+        // The whole window shows the new frame, out to the far corner.
+        EXPECT_TRUE(reddish(onScreen.at(size.x / 2, size.y / 2))) << "box in the window's middle";
+        EXPECT_EQ(onScreen.at(size.x - 1, size.y - 1), shot.at(size.x - 1, size.y - 1)) << "far corner";
+        EXPECT_EQ(onScreen.at(120, 70), glm::ivec3(255, 255, 255)) << "panel in the window";
+    }
+}
+
+TEST(GlRenderer, ASizeTheDriverCannotMakeDrawsNothingAndSaysWhy) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    auto renderer = GlRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    BoxScene boxes;
+    GLint largest = 0;
+    gl::glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+
+    const std::string tooWide = std::to_string(largest + 1) + "x64";
+    testing::internal::CaptureStderr();
+    renderer->render(boxes.input({largest + 1, 64}));
+    renderer->render(boxes.input({largest + 1, 64}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(renderer->targetError(), testing::HasSubstr(tooWide + " frame target"));
+    EXPECT_EQ(renderer->stats().drawCalls, 0) << "nothing drawn into the broken target";
+    EXPECT_EQ(said, "crudehaul: " + renderer->targetError() + "\n") << "said once, on one line";
+    EXPECT_FALSE(renderer->screenshot(::testing::TempDir() + "gl_none.png", error));
+    EXPECT_THAT(error, testing::HasSubstr(tooWide));
+
+    // The next size that works draws again.
+    renderer->render(boxes.input({640, 360}));
+    EXPECT_EQ(renderer->targetError(), "");
+    const Picture p = shoot(*renderer, "gl_boxes_after_error.png");
+    ASSERT_EQ(p.w, 640);
+    ASSERT_EQ(p.h, 360);
+    expectBoxScene(p);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // What the desktop window makes of SDL's events. Needs a display (for
-// example DISPLAY=:99 under Xvfb); skipped otherwise.
+// example DISPLAY=:99 under Xvfb); skipped otherwise, failed under CI.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include "platform/sdl/SdlWindow.h"
+#include "render/DisplayTest.h"
 
 using namespace ch;
 
@@ -55,7 +56,7 @@ InputFrame nextFrame(SdlWindow& w, InputFrame& in) {
 TEST(SdlWindow, TurnsKeysMouseAndFingersIntoTheFramesInput) {
     std::string error;
     auto window = SdlWindow::create(error);
-    if (!window) GTEST_SKIP() << error;
+    SKIP_WITHOUT_DISPLAY(window, error);
     InputFrame in;
     nextFrame(*window, in);  // whatever the window manager sent at opening
     const glm::ivec2 size = window->size();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlShaders.h"
@@ -79,6 +81,17 @@ mat4 sunViewProjection(const FrameLook& look) {
 }
 
 void setVec3(GLint loc, const vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+const char* framebufferStatusName(GLenum status) {
+    switch (status) {
+    case GL_FRAMEBUFFER_UNDEFINED: return "GL_FRAMEBUFFER_UNDEFINED";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "GL_FRAMEBUFFER_UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    default: return "an unknown framebuffer status";
+    }
+}
 
 }  // namespace
 
@@ -298,11 +311,15 @@ void GlRenderer::drawShadows() {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::ensureTargets(glm::ivec2 size) {
-    if (size == size_ && impl_->msaaFbo) return;
+bool GlRenderer::ensureTargets(glm::ivec2 size) {
+    if (size == size_ && impl_->msaaFbo) return targetError_.empty();
     Impl& d = *impl_;
     size_ = size;
     haveFrame_ = false;
+    targetError_.clear();
+    // Errors left from earlier calls would be taken for the new storage's.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     if (!d.msaaFbo) {
         glGenFramebuffers(1, &d.msaaFbo);
         glGenFramebuffers(1, &d.resolveFbo);
@@ -321,7 +338,29 @@ void GlRenderer::ensureTargets(glm::ivec2 size) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+
+    // Storage the driver refused (a size past its limit, no memory) keeps the
+    // old size or none, and a target can be incomplete: either way, no frame.
+    const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) + " frame target";
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        targetError_ = "cannot make the " + what + " (GL error " + std::to_string(e) + ")";
+    } else {
+        // The window's own framebuffer (0) is where the frame ends up.
+        const std::pair<GLuint, const char*> fbos[] = {
+            {d.msaaFbo, "multisampled"}, {d.resolveFbo, "resolved"}, {0, "window"}};
+        for (const auto& [fbo, name] : fbos) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            if (status == GL_FRAMEBUFFER_COMPLETE) continue;
+            targetError_ = "the " + what + " is incomplete (" + name + ": " + framebufferStatusName(status) + ")";
+            break;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (targetError_.empty()) return true;
+    targetError_ += " on " + driver_ + "; drawing nothing until the window size changes";
+    std::fprintf(stderr, "crudehaul: %s\n", targetError_.c_str());
+    return false;
 }
 
 unsigned GlRenderer::textureFor(uint32_t handle) {
@@ -604,7 +643,10 @@ void GlRenderer::render(const RenderInput& in) {
     d.drawCalls = 0;
     d.triangles = 0;
     if (in.size.x <= 0 || in.size.y <= 0) return;  // minimised
-    ensureTargets(in.size);
+    if (!ensureTargets(in.size)) {
+        stats_ = RenderStats{};
+        return;
+    }
     batcher_.gather(in.roots ? *in.roots : none, in.size);
     syncScene();
 
@@ -634,7 +676,7 @@ void GlRenderer::render(const RenderInput& in) {
 
 bool GlRenderer::screenshot(const std::string& file, std::string& error) {
     if (!haveFrame_) {
-        error = file + ": no frame has been drawn yet";
+        error = file + ": " + (targetError_.empty() ? "no frame has been drawn yet" : targetError_);
         return false;
     }
     Impl& d = *impl_;

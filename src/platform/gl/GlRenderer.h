@@ -26,12 +26,16 @@ public:
 
     bool gles() const { return gles_; }
     const std::string& driver() const { return driver_; }
+    // Why the frame targets at the current size cannot be drawn into (empty
+    // when they can). While set, render() draws nothing rather than drawing
+    // into an incomplete target; the next size tries again.
+    const std::string& targetError() const { return targetError_; }
 
 private:
     GlRenderer() = default;
     struct Impl;
     bool init(std::string& error);
-    void ensureTargets(glm::ivec2 size);
+    bool ensureTargets(glm::ivec2 size);
     void syncScene();
     void drawShadows();
     void drawScene();
@@ -44,6 +48,7 @@ private:
     bool gles_ = true;
     std::string driver_;
     glm::ivec2 size_{0, 0};
+    std::string targetError_;
     bool haveFrame_ = false;
 };
 

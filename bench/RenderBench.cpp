@@ -39,7 +39,7 @@ Backend& backend() {
             out.name = "gl";
         } else {
             out.window.reset();
-            out.renderer = std::make_unique<HeadlessRenderer>();
+            out.renderer = std::make_unique<HeadlessRenderer>(true);  // counts what GL would draw
             std::fprintf(stderr, "RenderBench: headless renderer (%s)\n", error.c_str());
         }
         return out;

@@ -12,11 +12,14 @@
 #include <thread>
 
 #include "app/Backends.h"
+#include "app/FramePacer.h"
+#include "app/RunStats.h"
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"
 #include "platform/ScenarioRunner.h"
+#include "platform/headless/HeadlessRenderer.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 
 namespace {
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     bool headless = false, window = false;
     std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
     long frames = -1;
+    double seconds = -1, fps = 60;
     bool stats = false, demo = false;
     std::string sizeText = "1280x720";
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
@@ -61,7 +65,10 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
-    cli.add_option("--frames", frames, "run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")->check(CLI::PositiveNumber);
+    cli.add_option("--fps", fps, "frame rate to hold where the display does not set one (0: as fast as it goes)")
+        ->check(CLI::Range(0.0, 1000.0));
     try {
         cli.parse(argc, argv);
         if (headless && window) throw CLI::ValidationError("--headless and --window exclude each other");
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
         return 2;
     }
+    // Headless draws nothing; with --stats it still counts what GL would draw.
+    if (headless && stats) backends.renderer = std::make_unique<ch::HeadlessRenderer>(true);
     if (headless && script.empty())
         std::fprintf(stderr, "crudehaul: running headless (no window, no sound)%s\n",
                      frames < 0 ? "; stop with Ctrl+C" : "");
@@ -130,29 +139,21 @@ int main(int argc, char** argv) {
             prefs->flushNow();
             return rc;
         }
-        using clock = std::chrono::steady_clock;
-        auto last = clock::now();
-        const auto began = last;
-        long ran = 0;
+        // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
+        // otherwise frames follow real time, paced to the display or --fps.
+        ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
+        ch::RunStats runStats;
+        const bool fixedStep = frames >= 0;
+        double elapsed = 0;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
-            if (headless || frames >= 0) {
-                engine.frame(kFrame);
-                ++ran;
-                if (headless && frames < 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
-                continue;
-            }
-            const auto now = clock::now();
-            const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
-            last = now;
-            engine.frame(dt > 0 ? dt : kFrame);
-            ++ran;
+            const double dt = pacer.beginFrame();
+            if (n > 0) runStats.frame(dt);
+            elapsed += dt;
+            if (seconds > 0 && elapsed >= seconds) break;
+            engine.frame(fixedStep ? kFrame : dt);
+            if (fps > 0 && !fixedStep) pacer.endFrame(engine.window().presentWaits());
         }
-        if (stats) {
-            const double ms = std::chrono::duration<double, std::milli>(clock::now() - began).count();
-            const ch::RenderStats rs = engine.renderer().stats();
-            std::printf("frames %ld, %.3f ms a frame, %d draw calls, %ld triangles in the last frame\n",
-                        ran, ms / std::max(1L, ran), rs.drawCalls, rs.triangles);
-        }
+        if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());
         if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
             return 1;

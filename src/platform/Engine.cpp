@@ -214,6 +214,7 @@ void Engine::frame(double realDt) {
 
     // 1. Input and UI.
     input_.pointers.clear();
+    input_.exposed = false;
     input_.keysDown.clear();
     input_.backDown = false;
     window_->poll(input_);
@@ -273,11 +274,20 @@ void Engine::frame(double realDt) {
     prefs_.flush(realtime);
 
     // 7. Render: camera, UI canvas, ad overlays.
+    if (renderer_->drawsPictures()) draw(screen);
+}
+
+void Engine::draw(glm::ivec2 screen) {
     rootsScratch_ = allRoots();
     uiList_.clear();
     ui_->build(uiList_, rootsScratch_);
     overlayList_.clear();
     for (Overlay* o : overlays_) o->draw(overlayList_, screen);
+    if (input_.exposed) picture_.invalidate();
+    const bool changed = picture_.changed(rootsScratch_, uiList_, overlayList_, screen);
+    if (!changed && realtime - lastDrawn_ < config_.keepAliveSeconds) return;
+    lastDrawn_ = realtime;
+    ++framesDrawn;
     RenderInput in;
     in.roots = &rootsScratch_;
     in.ui = &uiList_;

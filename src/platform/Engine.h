@@ -16,7 +16,9 @@
 //      as the boot scene is, runs them at the start of its first frame,
 //      before input); a scene that fails to load leaves the old one running
 //   6. prefs changed during the frame, in one transaction
-//   7. render: camera, UI canvas, ad overlays
+//   7. render: camera, UI canvas, ad overlays; a picture that has not changed
+//      is not drawn again (but for a slow keep-alive), and a renderer that
+//      shows nothing (headless) gets nothing laid out for it
 // Every piece of game code runs through guarded(): an empty designer
 // reference ends that handler quietly, any other exception is reported once
 // per component class and step, and the frame goes on.
@@ -34,6 +36,7 @@
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
+#include "platform/render/PictureWatch.h"
 #include "platform/ui/UIDrawList.h"
 
 namespace ch {
@@ -47,6 +50,8 @@ struct EngineConfig {
     std::string contentDir = "content";
     std::string bootScene = "Boot";
     bool simulatedClock = false;  // headless: local date-time advances with frames
+    // An unchanged picture is drawn again only this often (seconds of real time).
+    double keepAliveSeconds = 0.5;
     std::time_t clockStart = 0;   // simulated clock's start; 0 = the system clock at start
     bool headless = false;
 };
@@ -118,6 +123,8 @@ public:
     std::vector<std::string> openedAddresses;
     // How many times each scene has been instantiated this run.
     std::map<std::string, int> loadCounts;
+    // Frames whose picture was drawn and presented (the rest showed no change).
+    long framesDrawn = 0;
 
 private:
     void instantiate(const std::string& name);
@@ -125,6 +132,7 @@ private:
     void runFrameSteps();
     double advanceTime(double realDt);
     void reportFailure(Component& c, std::string_view what, const char* message);
+    void draw(glm::ivec2 screen);
 
     EngineConfig config_;
     PrefStore& prefs_;
@@ -144,6 +152,8 @@ private:
     std::vector<Overlay*> overlays_;
     std::vector<Object*> rootsScratch_;
     std::vector<Component*> updateScratch_;
+    PictureWatch picture_;
+    double lastDrawn_ = -1e9;
     bool sceneFresh_ = false;  // instantiated, its first per-frame steps not yet run
     std::set<std::string> reported_;  // "Class.step" already reported as failing
     std::time_t clockStart_ = 0;

@@ -25,6 +25,7 @@ struct InputFrame {
     float padSteer = 0, padGas = 0, padBrake = 0;
     bool padHandbrake = false;
     bool closeRequested = false;         // window closed
+    bool exposed = false;                // the window's picture was lost (uncovered): draw again
 };
 
 namespace Input {

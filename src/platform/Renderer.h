@@ -27,6 +27,9 @@ public:
     virtual ~Renderer() = default;
     virtual void render(const RenderInput& in) = 0;
     virtual RenderStats stats() const = 0;
+    // False for a renderer that shows nothing: the engine then lays out no
+    // picture at all (headless runs go as fast as the game logic allows).
+    virtual bool drawsPictures() const { return true; }
     // Writes the last rendered frame as PNG; false with a message on failure.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };

@@ -15,6 +15,9 @@ public:
     // Drawable size in pixels (the UI canvas is scaled to it).
     virtual glm::ivec2 size() const = 0;
     virtual void present() = 0;
+    // True when present() has been seen to wait for the display (vsync that
+    // blocks): the loop then needs no pacing of its own.
+    virtual bool presentWaits() const { return false; }
     virtual bool headless() const = 0;
 };
 

@@ -71,6 +71,7 @@ struct ProbePhysics : PhysicsWorld {
 };
 
 struct ProbeRenderer : HeadlessRenderer {
+    ProbeRenderer() : HeadlessRenderer(true) {}
     void render(const RenderInput& in) override {
         note("render");
         HeadlessRenderer::render(in);
@@ -94,6 +95,7 @@ struct ProbeGame {
         c.contentDir = fixtureContent();
         c.bootScene = boot;
         c.headless = c.simulatedClock = true;
+        c.keepAliveSeconds = 0;  // a picture every frame, changed or not
         engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(),
                                           std::make_unique<ProbeRenderer>());
         auto p = std::make_unique<ProbePhysics>();

@@ -8,6 +8,10 @@ namespace ch {
 
 class HeadlessRenderer : public Renderer {
 public:
+    // `counting`: gather batches and count what GL would draw (--stats,
+    // tests); otherwise the engine skips drawing altogether.
+    explicit HeadlessRenderer(bool counting = false) : counting_(counting) {}
+    bool drawsPictures() const override { return counting_; }
     void render(const RenderInput& in) override;
     RenderStats stats() const override { return stats_; }
     bool screenshot(const std::string& file, std::string& error) override;
@@ -16,6 +20,7 @@ public:
 private:
     RenderBatcher batcher_;
     RenderStats stats_;
+    bool counting_;
 };
 
 }  // namespace ch

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -99,6 +100,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, glm::ivec2 size
     }
     // Late swaps tear rather than stall when the driver allows it.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    w->vsync_ = SDL_GL_GetSwapInterval() != 0;
 
     for (int i = 0; i < SDL_NumJoysticks(); ++i) w->openController(i);
     for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -123,7 +125,16 @@ glm::ivec2 SdlWindow::size() const {
     return {w, h};
 }
 
-void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::present() {
+    const auto began = std::chrono::steady_clock::now();
+    SDL_GL_SwapWindow(window_);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    swapSeconds_ = swapSeconds_ * 0.9 + took * 0.1;
+}
+
+// A swap that waits for the display takes a good part of a refresh on
+// average; one that does not (Xvfb, vsync refused) returns at once.
+bool SdlWindow::presentWaits() const { return vsync_ && swapSeconds_ > 0.003; }
 
 void SdlWindow::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -204,6 +215,7 @@ void SdlWindow::poll(InputFrame& input) {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input.closeRequested = true;
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) input.exposed = true;
             break;
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;

@@ -33,6 +33,7 @@ public:
     void poll(InputFrame& input) override;
     glm::ivec2 size() const override;
     void present() override;
+    bool presentWaits() const override;
     bool headless() const override { return false; }
 
     bool gles() const { return gles_; }
@@ -55,6 +56,8 @@ private:
     std::set<std::string> held_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
     _SDL_Sensor* accel_ = nullptr;
+    bool vsync_ = false;
+    double swapSeconds_ = 0;  // running mean of the time a swap takes
 };
 
 // The desktop window, or nullptr with "no display: run with --headless ..."

@@ -1,17 +1,19 @@
 // Scene and prefab files (YAML) into scene templates. See content/README.md
-// for the format. Every problem is a LoadError "file:line:column: message".
+// for the format. A problem ends the part it is in (a field, a component, an
+// object, a reference) and parsing goes on with the next, so one pass names
+// every problem of a file.
+#include "platform/yaml/SceneFileParser.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/LoadError.h"
 #include "platform/Registry.h"
-#include "platform/SceneLibrary.h"
 #include "platform/audio/AudioLibrary.h"
 
 namespace ch {
@@ -26,6 +28,10 @@ SourcePos posOf(const std::string& file, const YAML::Node& n) {
     const YAML::Mark m = n.Mark();
     if (m.line < 0) return {file, 0, 0};
     return {file, m.line + 1, m.column + 1};
+}
+
+SourcePos posOf(const std::string& file, const YAML::Mark& m) {
+    return {file, m.line < 0 ? 1 : m.line + 1, m.column < 0 ? 1 : m.column + 1};
 }
 
 std::string describe(const YAML::Node& n) {
@@ -53,36 +59,88 @@ struct FileTree {
     std::vector<PendingRef> refs;
 };
 
+// Problems in the order found, each once (a prefab used twice says its own once).
+class Problems {
+public:
+    explicit Problems(std::vector<std::string>& out) : out_(out) {}
+    void add(const std::string& line) {
+        if (seen_.insert(line).second) out_.push_back(line);
+    }
+    void add(const LoadError& e) {
+        for (const auto& l : e.lines()) add(l);
+    }
+    // Runs `part`; a problem in it is noted and the caller goes on.
+    template <class F>
+    void attempt(const std::string& file, F&& part) {
+        try {
+            part();
+        } catch (const LoadError& e) {
+            add(e);
+        } catch (const YAML::Exception& e) {
+            add(LoadError(posOf(file, e.mark), e.msg));
+        }
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::set<std::string> seen_;
+};
+
 class Parser {
 public:
-    Parser(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+    Parser(std::string contentDir, std::vector<std::string>& errors)
+        : contentDir_(std::move(contentDir)), problems_(errors) {}
 
-    std::unique_ptr<SceneTemplate> scene(const YAML::Node& doc, const std::string& file) {
-        FileTree t;
-        t.file = file;
-        if (!doc.IsMap()) throw LoadError(posOf(file, doc), "a scene file is a map with the key 'objects'");
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string key = it->first.as<std::string>("");
-            if (key != "objects" && key != "scene")
-                throw LoadError(posOf(file, it->first), "unknown key '" + key + "' (expected objects)");
+    std::unique_ptr<SceneTemplate> scene(const std::string& text, const std::string& file) {
+        YAML::Node doc;
+        try {
+            doc = load(text, file);
+        } catch (const LoadError& e) {
+            problems_.add(e);
+            return nullptr;
         }
-        const YAML::Node objects = doc["objects"];
-        if (!objects) throw LoadError(posOf(file, doc), "missing key 'objects'");
-        if (!objects.IsSequence()) throw LoadError(posOf(file, objects), "'objects' must be a list of objects");
-        for (size_t i = 0; i < objects.size(); ++i) {
-            t.roots.push_back(ObjectDesc{});
-            object(t, objects[i], t.roots.back(), {static_cast<uint32_t>(i)}, 0);
-        }
-        resolve(t);
         auto out = std::make_unique<SceneTemplate>();
         out->file = file;
-        out->roots = std::move(t.roots);
-        for (auto& r : out->roots) checkComponentRefs(*out, r, file);
+        problems_.attempt(file, [&] { sceneBody(doc, file, *out); });
+        out->objectCount = count(out->roots);
+        return out;
+    }
+
+    std::unique_ptr<SceneTemplate> prefabAlone(const std::string& name) {
+        auto out = std::make_unique<SceneTemplate>();
+        out->name = name;
+        out->file = prefabFile(name);
+        problems_.attempt(out->file, [&] {
+            ObjectDesc root = prefab(name, SourcePos{out->file, 1, 1});
+            rebase(root, {0});
+            out->roots.push_back(std::move(root));
+        });
         out->objectCount = count(out->roots);
         return out;
     }
 
 private:
+    void sceneBody(const YAML::Node& doc, const std::string& file, SceneTemplate& out) {
+        FileTree t;
+        t.file = file;
+        if (!doc.IsMap()) throw LoadError(posOf(file, doc), "a scene file is a map with the key 'objects'");
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const std::string key = it->first.as<std::string>("");
+            if (key != "objects")
+                problems_.add(LoadError(posOf(file, it->first), "unknown key '" + key + "' (expected objects)"));
+        }
+        const YAML::Node objects = doc["objects"];
+        if (!objects) throw LoadError(posOf(file, doc), "missing key 'objects'");
+        if (!objects.IsSequence()) throw LoadError(posOf(file, objects), "'objects' must be a list of objects");
+        for (size_t i = 0; i < objects.size(); ++i) {
+            ObjectDesc root;
+            problems_.attempt(file, [&] { object(t, objects[i], root, {static_cast<uint32_t>(i)}, 0); });
+            t.roots.push_back(std::move(root));
+        }
+        resolve(t);
+        out.roots = std::move(t.roots);
+    }
+
     static size_t count(const std::vector<ObjectDesc>& v) {
         size_t n = v.size();
         for (auto& o : v) n += count(o.children);
@@ -101,72 +159,84 @@ private:
         static const std::set<std::string> keys{"name", "tag", "active", "position", "rotation", "scale",
                                                 "components", "children"};
         checkKeys(t, node, keys, "object");
-        const YAML::Node name = node["name"];
-        if (!name) throw LoadError(posOf(t.file, node), "object without a 'name'");
-        out.name = scalar(t, name, "name");
+        if (!node["name"]) problems_.add(LoadError(posOf(t.file, node), "object without a 'name'"));
         header(t, node, out);
         if (const YAML::Node comps = node["components"]) components(t, comps, out, at);
         if (const YAML::Node kids = node["children"]) children(t, kids, out, at, depth);
     }
 
     void header(FileTree& t, const YAML::Node& node, ObjectDesc& out) {
-        if (const YAML::Node n = node["name"]) out.name = scalar(t, n, "name");
-        if (const YAML::Node n = node["tag"]) out.tag = scalar(t, n, "tag");
-        if (const YAML::Node n = node["active"]) out.active = std::get<bool>(value(t, n, FieldType::Bool));
-        if (const YAML::Node n = node["position"]) out.position = std::get<vec3>(value(t, n, FieldType::Vec3));
-        if (const YAML::Node n = node["rotation"]) out.rotation = std::get<vec3>(value(t, n, FieldType::Vec3));
-        if (const YAML::Node n = node["scale"]) out.scale = std::get<vec3>(value(t, n, FieldType::Vec3));
+        auto field = [&](const char* key, auto set) {
+            if (const YAML::Node n = node[key]) problems_.attempt(t.file, [&] { set(n); });
+        };
+        field("name", [&](const YAML::Node& n) { out.name = scalar(t, n, "name"); });
+        field("tag", [&](const YAML::Node& n) { out.tag = scalar(t, n, "tag"); });
+        field("active", [&](const YAML::Node& n) { out.active = std::get<bool>(value(t, n, FieldType::Bool)); });
+        field("position", [&](const YAML::Node& n) { out.position = std::get<vec3>(value(t, n, FieldType::Vec3)); });
+        field("rotation", [&](const YAML::Node& n) { out.rotation = std::get<vec3>(value(t, n, FieldType::Vec3)); });
+        field("scale", [&](const YAML::Node& n) { out.scale = std::get<vec3>(value(t, n, FieldType::Vec3)); });
     }
 
     void children(FileTree& t, const YAML::Node& kids, ObjectDesc& out, const std::vector<uint32_t>& at,
                   int depth) {
-        if (!kids.IsSequence()) throw LoadError(posOf(t.file, kids), "'children' must be a list of objects");
+        if (!kids.IsSequence()) {
+            problems_.add(LoadError(posOf(t.file, kids), "'children' must be a list of objects"));
+            return;
+        }
         for (size_t i = 0; i < kids.size(); ++i) {
             std::vector<uint32_t> childAt = at;
             childAt.push_back(static_cast<uint32_t>(out.children.size()));
             out.children.push_back(ObjectDesc{});
             // Parse into a local: `out.children` may grow while parsing.
             ObjectDesc child;
-            object(t, kids[i], child, childAt, depth + 1);
+            problems_.attempt(t.file, [&] { object(t, kids[i], child, childAt, depth + 1); });
             out.children.back() = std::move(child);
         }
     }
 
     void components(FileTree& t, const YAML::Node& comps, ObjectDesc& out, const std::vector<uint32_t>& at) {
-        if (!comps.IsMap())
-            throw LoadError(posOf(t.file, comps), "'components' must be a map of class name to fields");
-        std::set<std::string> seen;
-        for (auto it = comps.begin(); it != comps.end(); ++it) {
-            const std::string clsName = scalar(t, it->first, "class name");
-            if (!seen.insert(clsName).second)
-                throw LoadError(posOf(t.file, it->first), "component " + clsName + " listed twice");
-            const ClassInfo* cls = Registry::instance().find(clsName);
-            if (!cls) throw LoadError(posOf(t.file, it->first), "unknown component class '" + clsName + "'");
-            ComponentDesc* cd = out.component(cls);
-            if (!cd) {
-                out.components.push_back(ComponentDesc{cls, true, {}, posOf(t.file, it->first)});
-                cd = &out.components.back();
-            }
-            const YAML::Node fields = it->second;
-            if (fields.IsNull()) continue;
-            if (!fields.IsMap())
-                throw LoadError(posOf(t.file, fields), clsName + " fields must be a map, got " + describe(fields));
-            for (auto f = fields.begin(); f != fields.end(); ++f) {
-                const std::string fname = scalar(t, f->first, "field name");
-                if (fname == "enabled") {
-                    cd->enabled = std::get<bool>(value(t, f->second, FieldType::Bool));
-                    continue;
-                }
-                const FieldInfo* fi = cls->field(fname);
-                if (!fi) throw LoadError(posOf(t.file, f->first), clsName + " has no field '" + fname + "'");
-                if (fi->type == FieldType::Object || fi->type == FieldType::Component ||
-                    fi->type == FieldType::ObjectList) {
-                    pendingRef(t, f->second, at, cls, fi);
-                    continue;
-                }
-                cd->set(FieldSetting{fi, value(t, f->second, fi->type), posOf(t.file, f->second)});
-            }
+        if (!comps.IsMap()) {
+            problems_.add(LoadError(posOf(t.file, comps), "'components' must be a map of class name to fields"));
+            return;
         }
+        std::set<std::string> seen;
+        for (auto it = comps.begin(); it != comps.end(); ++it)
+            problems_.attempt(t.file, [&] { component(t, it->first, it->second, out, at, seen); });
+    }
+
+    void component(FileTree& t, const YAML::Node& key, const YAML::Node& fields, ObjectDesc& out,
+                   const std::vector<uint32_t>& at, std::set<std::string>& seen) {
+        const std::string clsName = scalar(t, key, "class name");
+        if (!seen.insert(clsName).second)
+            throw LoadError(posOf(t.file, key), "component " + clsName + " listed twice");
+        const ClassInfo* cls = Registry::instance().find(clsName);
+        if (!cls) throw LoadError(posOf(t.file, key), "unknown component class '" + clsName + "'");
+        ComponentDesc* cd = out.component(cls);
+        if (!cd) {
+            out.components.push_back(ComponentDesc{cls, true, {}, posOf(t.file, key)});
+            cd = &out.components.back();
+        }
+        if (fields.IsNull()) return;
+        if (!fields.IsMap())
+            throw LoadError(posOf(t.file, fields), clsName + " fields must be a map, got " + describe(fields));
+        for (auto f = fields.begin(); f != fields.end(); ++f)
+            problems_.attempt(t.file, [&] { field(t, f->first, f->second, *cd, at); });
+    }
+
+    void field(FileTree& t, const YAML::Node& key, const YAML::Node& v, ComponentDesc& cd,
+               const std::vector<uint32_t>& at) {
+        const std::string fname = scalar(t, key, "field name");
+        if (fname == "enabled") {
+            cd.enabled = std::get<bool>(value(t, v, FieldType::Bool));
+            return;
+        }
+        const FieldInfo* fi = cd.cls->field(fname);
+        if (!fi) throw LoadError(posOf(t.file, key), cd.cls->name + " has no field '" + fname + "'");
+        if (fi->type == FieldType::Object || fi->type == FieldType::Component || fi->type == FieldType::ObjectList) {
+            pendingRef(t, v, at, cd.cls, fi);
+            return;
+        }
+        cd.set(FieldSetting{fi, value(t, v, fi->type), posOf(t.file, v)});
     }
 
     void pendingRef(FileTree& t, const YAML::Node& n, const std::vector<uint32_t>& at, const ClassInfo* cls,
@@ -193,6 +263,8 @@ private:
                                                 "scale", "components", "children", "overrides"};
         checkKeys(t, node, keys, "prefab instance");
         const std::string name = scalar(t, p, "prefab");
+        // Named as the instance says even if the prefab fails, so paths through it still lead somewhere.
+        if (const YAML::Node n = node["name"]; n && n.IsScalar()) out.name = n.Scalar();
         const ObjectDesc& proto = prefab(name, posOf(t.file, p));
         out = proto;
         out.pos = posOf(t.file, node);
@@ -203,23 +275,25 @@ private:
         if (const YAML::Node kids = node["children"]) children(t, kids, out, at, depth);
         if (const YAML::Node ov = node["overrides"]) {
             if (!ov.IsMap()) throw LoadError(posOf(t.file, ov), "'overrides' must be a map of path to changes");
-            for (auto it = ov.begin(); it != ov.end(); ++it) {
-                const std::string path = scalar(t, it->first, "override path");
-                std::vector<uint32_t> targetAt = at;
-                ObjectDesc* target = walk(out, path, targetAt);
-                if (!target)
-                    throw LoadError(posOf(t.file, it->first),
-                                    "override path '" + path + "' leads nowhere in prefab " + name);
-                const YAML::Node change = it->second;
-                if (!change.IsMap()) throw LoadError(posOf(t.file, change), "an override must be a map");
-                static const std::set<std::string> okeys{"name", "tag", "active", "position", "rotation",
-                                                         "scale", "components", "children"};
-                checkKeys(t, change, okeys, "override");
-                header(t, change, *target);
-                if (const YAML::Node comps = change["components"]) components(t, comps, *target, targetAt);
-                if (const YAML::Node kids = change["children"]) children(t, kids, *target, targetAt, depth);
-            }
+            for (auto it = ov.begin(); it != ov.end(); ++it)
+                problems_.attempt(t.file, [&] { applyOverride(t, it->first, it->second, out, name, at, depth); });
         }
+    }
+
+    void applyOverride(FileTree& t, const YAML::Node& key, const YAML::Node& change, ObjectDesc& out,
+                  const std::string& prefabName, const std::vector<uint32_t>& at, int depth) {
+        const std::string path = scalar(t, key, "override path");
+        std::vector<uint32_t> targetAt = at;
+        ObjectDesc* target = walk(out, path, targetAt);
+        if (!target)
+            throw LoadError(posOf(t.file, key), "override path '" + path + "' leads nowhere in prefab " + prefabName);
+        if (!change.IsMap()) throw LoadError(posOf(t.file, change), "an override must be a map");
+        static const std::set<std::string> okeys{"name", "tag", "active", "position", "rotation",
+                                                 "scale", "components", "children"};
+        checkKeys(t, change, okeys, "override");
+        header(t, change, *target);
+        if (const YAML::Node comps = change["components"]) components(t, comps, *target, targetAt);
+        if (const YAML::Node kids = change["children"]) children(t, kids, *target, targetAt, depth);
     }
 
     static void rebase(ObjectDesc& o, const std::vector<uint32_t>& prefix) {
@@ -250,6 +324,8 @@ private:
         return cur;
     }
 
+    std::string prefabFile(const std::string& name) const { return contentDir_ + "/prefabs/" + name + ".yaml"; }
+
     const ObjectDesc& prefab(const std::string& name, const SourcePos& where) {
         if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
         if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0)
@@ -259,12 +335,11 @@ private:
             for (auto& s : stack_) chain += s + " -> ";
             throw LoadError(where, "prefab '" + name + "' includes itself (" + chain + name + ")");
         }
-        const std::string file = contentDir_ + "/prefabs/" + name + ".yaml";
+        const std::string file = prefabFile(name);
         std::ifstream in(file);
         if (!in) throw LoadError(where, "no prefab '" + name + "' (" + file + " not found)");
         std::stringstream text;
         text << in.rdbuf();
-        stack_.push_back(name);
         YAML::Node doc = load(text.str(), file);
         if (!doc.IsMap() || !doc["prefab"] || doc.size() != 1)
             throw LoadError(posOf(file, doc), "a prefab file is a map with the single key 'prefab'");
@@ -272,7 +347,8 @@ private:
         t.file = file;
         t.prefab = true;
         t.roots.push_back(ObjectDesc{});
-        object(t, doc["prefab"], t.roots.back(), {}, 0);
+        stack_.push_back(name);
+        problems_.attempt(file, [&] { object(t, doc["prefab"], t.roots.back(), {}, 0); });
         resolve(t);
         stack_.pop_back();
         return prefabs_.emplace(name, std::move(t.roots.front())).first->second;
@@ -285,15 +361,19 @@ private:
             for (size_t i = 0; i < r.paths.size(); ++i) {
                 RefPath rp;
                 if (!r.paths[i].empty()) {
-                    rp.none = false;
-                    if (!find(t, r.paths[i], rp.indices))
-                        throw LoadError(r.where[i], r.field->name + ": reference '" + r.paths[i] + "' leads nowhere");
+                    if (find(t, r.paths[i], rp.indices)) {
+                        rp.none = false;
+                    } else {
+                        problems_.add(LoadError(r.where[i], r.field->name + ": reference '" + r.paths[i] +
+                                                                "' leads nowhere"));
+                        rp.indices.clear();
+                    }
                 }
                 resolved.push_back(std::move(rp));
             }
             ObjectDesc* owner = at(t, r.owner);
             ComponentDesc* cd = owner ? owner->component(r.cls) : nullptr;
-            if (!cd) continue;  // cannot happen: the owner was parsed with this component
+            if (!cd) continue;  // the component itself was refused
             FieldValue v;
             if (r.field->type == FieldType::ObjectList) {
                 v = std::move(resolved);
@@ -308,7 +388,7 @@ private:
     static ObjectDesc* at(FileTree& t, const std::vector<uint32_t>& path) {
         if (t.prefab) {
             ObjectDesc* cur = &t.roots.front();
-            for (uint32_t i : path) cur = i < cur->children.size() ? &cur->children[i] : nullptr;
+            for (uint32_t i : path) cur = cur && i < cur->children.size() ? &cur->children[i] : nullptr;
             return cur;
         }
         if (path.empty() || path[0] >= t.roots.size()) return nullptr;
@@ -325,16 +405,14 @@ private:
         while (std::getline(ss, part, '/'))
             if (!part.empty() && part != ".") parts.push_back(part);
         const std::vector<ObjectDesc>* level;
-        size_t k = 0;
         if (t.prefab) {
             level = &t.roots.front().children;
         } else {
             if (parts.empty()) return false;
             level = &t.roots;
         }
-        for (; k < parts.size(); ++k) {
-            auto it = std::find_if(level->begin(), level->end(),
-                                   [&](const ObjectDesc& c) { return c.name == parts[k]; });
+        for (const auto& name : parts) {
+            auto it = std::find_if(level->begin(), level->end(), [&](const ObjectDesc& c) { return c.name == name; });
             if (it == level->end()) return false;
             out.push_back(static_cast<uint32_t>(it - level->begin()));
             level = &it->children;
@@ -342,41 +420,16 @@ private:
         return true;
     }
 
-    // A component reference must land on an object carrying that class.
-    void checkComponentRefs(const SceneTemplate& s, const ObjectDesc& o, const std::string& file) {
-        for (auto& c : o.components)
-            for (auto& f : c.fields) {
-                if (f.field->type != FieldType::Component) continue;
-                const auto& r = std::get<RefPath>(f.value);
-                if (r.none) continue;
-                const ObjectDesc* target = nullptr;
-                const std::vector<ObjectDesc>* level = &s.roots;
-                for (uint32_t i : r.indices) {
-                    if (i >= level->size()) {
-                        target = nullptr;
-                        break;
-                    }
-                    target = &(*level)[i];
-                    level = &target->children;
-                }
-                const ClassInfo* want = Registry::instance().find(f.field->refType);
-                bool ok = false;
-                for (auto& tc : target ? target->components : std::vector<ComponentDesc>{})
-                    if (tc.cls->type == f.field->refType) ok = true;
-                if (!ok)
-                    throw LoadError(f.pos, c.cls->name + "." + f.field->name + ": the object it refers to has no " +
-                                               (want ? want->name : std::string("such")) + " component");
-            }
-        for (auto& ch : o.children) checkComponentRefs(s, ch, file);
-    }
-
+    // Every unknown or repeated key is a problem of its own; the known ones are still read.
     void checkKeys(FileTree& t, const YAML::Node& node, const std::set<std::string>& keys, const char* what) {
         std::set<std::string> seen;
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string k = scalar(t, it->first, "key");
-            if (!keys.count(k)) throw LoadError(posOf(t.file, it->first), std::string("unknown key '") + k + "' in " + what);
-            if (!seen.insert(k).second) throw LoadError(posOf(t.file, it->first), "key '" + k + "' given twice");
-        }
+        for (auto it = node.begin(); it != node.end(); ++it)
+            problems_.attempt(t.file, [&] {
+                const std::string k = scalar(t, it->first, "key");
+                if (!keys.count(k))
+                    throw LoadError(posOf(t.file, it->first), std::string("unknown key '") + k + "' in " + what);
+                if (!seen.insert(k).second) throw LoadError(posOf(t.file, it->first), "key '" + k + "' given twice");
+            });
     }
 
     static std::string scalar(FileTree& t, const YAML::Node& n, const std::string& what) {
@@ -466,82 +519,30 @@ private:
                                               describe(n));
     }
 
-public:
     static YAML::Node load(const std::string& text, const std::string& file) {
         try {
             return YAML::Load(text);
         } catch (const YAML::Exception& e) {
-            const YAML::Mark m = e.mark;
-            throw LoadError(SourcePos{file, m.line < 0 ? 1 : m.line + 1, m.column < 0 ? 1 : m.column + 1},
-                            "malformed YAML: " + e.msg);
+            throw LoadError(posOf(file, e.mark), "malformed YAML: " + e.msg);
         }
     }
 
-private:
     std::string contentDir_;
+    Problems problems_;
     std::map<std::string, ObjectDesc> prefabs_;
     std::vector<std::string> stack_;
 };
 
-std::unique_ptr<SceneTemplate> parse(const std::string& text, const std::string& file, const std::string& dir) {
-    Parser p(dir);
-    const YAML::Node doc = Parser::load(text, file);
-    try {
-        return p.scene(doc, file);
-    } catch (const LoadError&) {
-        throw;
-    } catch (const YAML::Exception& e) {
-        // Anything yaml-cpp still objects to, with its own position.
-        throw LoadError(SourcePos{file, e.mark.line + 1, e.mark.column + 1}, e.msg);
-    }
-}
-
 }  // namespace
 
-std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, const std::string& fileLabel,
-                                                       const std::string& contentDir) {
-    return parse(text, fileLabel, contentDir);
+std::unique_ptr<SceneTemplate> parseSceneYaml(const std::string& text, const std::string& file,
+                                              const std::string& contentDir, std::vector<std::string>& errors) {
+    return Parser(contentDir, errors).scene(text, file);
 }
 
-std::unique_ptr<SceneTemplate> SceneLibrary::parseFile(const std::string& file, const std::string& contentDir) {
-    std::ifstream in(file);
-    if (!in) throw LoadError(SourcePos{file, 1, 1}, "no such scene file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, contentDir);
-}
-
-std::unique_ptr<SceneTemplate> SceneLibrary::parseScene(const std::string& name) const {
-    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-    const std::string file = contentDir_ + "/scenes/" + name + ".yaml";
-    if (!plain) throw LoadError(SourcePos{file, 1, 1}, "bad scene name '" + name + "'");
-    if (!std::filesystem::exists(file)) throw LoadError(SourcePos{file, 1, 1}, "no scene named '" + name + "'");
-    auto t = parseFile(file, contentDir_);
-    t->name = name;
-    return t;
-}
-
-const SceneTemplate& SceneLibrary::get(const std::string& name) {
-    if (auto it = cache_.find(name); it != cache_.end()) return *it->second;
-    std::unique_ptr<SceneTemplate> t;
-    if (auto it = pending_.find(name); it != pending_.end()) {
-        auto future = std::move(it->second);
-        pending_.erase(it);
-        t = future.get();  // rethrows the file's LoadError here, at its load
-    } else {
-        t = parseScene(name);
-    }
-    return *cache_.emplace(name, std::move(t)).first->second;
-}
-
-void SceneLibrary::prefetchAll() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ + "/scenes", ec)) {
-        if (entry.path().extension() != ".yaml") continue;
-        const std::string name = entry.path().stem().string();
-        if (cache_.count(name) || pending_.count(name)) continue;
-        pending_.emplace(name, std::async(std::launch::async, [this, name] { return parseScene(name); }));
-    }
+std::unique_ptr<SceneTemplate> parsePrefabYaml(const std::string& name, const std::string& contentDir,
+                                               std::vector<std::string>& errors) {
+    return Parser(contentDir, errors).prefabAlone(name);
 }
 
 }  // namespace ch

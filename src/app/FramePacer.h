@@ -1,0 +1,28 @@
+#pragma once
+// Paces the windowed loop. Where presenting waits for the display (vsync that
+// blocks), frames simply follow the display; otherwise each frame is held to
+// the target rate by sleeping until its deadline, never by a busy wait.
+#include <chrono>
+
+namespace ch {
+
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit FramePacer(double targetFps);
+
+    // Marks the start of a frame; returns the real seconds since the last one
+    // (at most 0.1, so a stall is not replayed as one huge step).
+    double beginFrame();
+    // Ends it: sleeps until the frame's deadline unless `presentWaits`.
+    void endFrame(bool presentWaits);
+
+    double periodSeconds() const { return period_.count(); }
+
+private:
+    const std::chrono::duration<double> period_;
+    Clock::time_point start_;
+    Clock::time_point deadline_;
+};
+
+}  // namespace ch

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game builds and runs with (skipped when
-# they are all there already).
+# they are all there already). Extra package names on the command line are
+# installed too (CI adds clang for the fuzz targets).
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libglm-dev libbullet-dev
   libsqlite3-dev libyaml-cpp-dev libstb-dev fonts-dejavu-core libcli11-dev
-  xvfb xauth locales-all)
+  xvfb xauth locales-all "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

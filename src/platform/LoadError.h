@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ch {
 
@@ -12,10 +13,16 @@ struct SourcePos {
     std::string str() const;
 };
 
-// A content file that cannot be used. what() reads "file:line:column: message".
+// A content file that cannot be used. Each line of what() reads
+// "file:line:column: message"; a file with several problems gives one line each.
 struct LoadError : std::runtime_error {
     LoadError(const SourcePos& pos, const std::string& message);
-    explicit LoadError(const std::string& fullMessage) : std::runtime_error(fullMessage) {}
+    explicit LoadError(const std::string& fullMessage);
+    explicit LoadError(std::vector<std::string> lines);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
 };
 
 }  // namespace ch

@@ -13,12 +13,46 @@ Registry& Registry::instance() {
     return r;
 }
 
+bool ClassInfo::declaresInvoke(std::string_view n) const {
+    for (const auto& i : invokes)
+        if (i == n) return true;
+    return false;
+}
+
+std::string sourcePlace(const std::source_location& where) {
+    std::string file = where.file_name();
+    if (const size_t src = file.rfind("/src/"); src != std::string::npos) file = file.substr(src + 1);
+    return file + ":" + std::to_string(where.line()) + ":" + std::to_string(where.column());
+}
+
 ClassInfo& Registry::add(ClassInfo info) {
     auto owned = std::make_unique<ClassInfo>(std::move(info));
     ClassInfo* raw = owned.get();
+    const auto byName = byName_.find(raw->name);
+    const auto byType = byType_.find(raw->type);
+    if (byName != byName_.end() || byType != byType_.end()) {
+        // Replacing the first would free the entry that scene templates and
+        // components already point to; keep it and refuse this one.
+        const ClassInfo& first = byName != byName_.end() ? *byName->second : *byType->second;
+        duplicates_.push_back(raw->where + ": " +
+                              (first.name == raw->name ? "class '" + raw->name + "' registered a second time"
+                                                       : "class '" + raw->name + "' is the C++ class of '" + first.name + "' again") +
+                              "; the first registration is at " + first.where);
+        rejected_.push_back(std::move(owned));
+        return *raw;
+    }
     byType_[raw->type] = raw;
     byName_[raw->name] = std::move(owned);
     return *raw;
+}
+
+std::vector<std::string> Registry::problems() const {
+    std::vector<std::string> out = duplicates_;
+    for (const auto& [name, c] : byName_)
+        for (const auto& h : c->invokes)
+            if (!c->hasHandler(h))
+                out.push_back(c->where + ": " + name + " invokes '" + h + "', which is not one of its handlers");
+    return out;
 }
 
 const ClassInfo* Registry::find(std::string_view name) const {

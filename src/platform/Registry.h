@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -34,22 +35,36 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> handlers;
+    // Handlers the class schedules by name (Component::invoke), and scenes it
+    // loads by name: checked at start against its handlers and the content.
+    std::vector<std::string> invokes;
+    std::vector<std::string> scenes;
+    std::string where;  // "file:line:column" of the registration, for messages
 
     const FieldInfo* field(std::string_view n) const;
     bool hasHandler(std::string_view n) const { return handlers.find(n) != handlers.end(); }
+    bool declaresInvoke(std::string_view n) const;
 };
 
 class Registry {
 public:
     static Registry& instance();
+    // A second class under a taken name (or a second name for a type) is kept
+    // out of the registry and reported by problems(); the first stays valid.
     ClassInfo& add(ClassInfo info);
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;
     std::vector<const ClassInfo*> all() const;
+    // Registrations that cannot work, one "file:line:column: message" each:
+    // names taken twice, delayed calls that name no handler. The engine
+    // refuses to start on any.
+    std::vector<std::string> problems() const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;
     std::map<std::type_index, ClassInfo*> byType_;
+    std::vector<std::unique_ptr<ClassInfo>> rejected_;
+    std::vector<std::string> duplicates_;
 };
 
 template <class T>
@@ -123,6 +138,16 @@ public:
         info_.handlers[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
+    // A handler the class schedules by name with invoke(); it must be one of its handlers.
+    ClassBuilder& invokes(const std::string& handlerName) {
+        info_.invokes.push_back(handlerName);
+        return *this;
+    }
+    // A scene the class loads by name; the content must have it.
+    ClassBuilder& loadsScene(const std::string& sceneName) {
+        info_.scenes.push_back(sceneName);
+        return *this;
+    }
 
 private:
     static FieldInfo makeField(const std::string& name, FieldType type) {
@@ -143,19 +168,24 @@ private:
     ClassInfo& info_;
 };
 
+// "file:line:column" of a source location, the path from src/ on.
+std::string sourcePlace(const std::source_location& where);
+
 // Registers T under `name` at static-initialisation time:
 //   static const ch::Registration<MainMenuCode> reg("MainMenuCode", [](auto& c) {
-//       c.field("Click", &MainMenuCode::Click).handler("play", &MainMenuCode::play);
+//       c.field("Click", &MainMenuCode::Click).handler("play", &MainMenuCode::play).loadsScene("Garage");
 //   });
 template <class T>
 struct Registration {
     template <class Fn>
-    Registration(const std::string& name, Fn describe) {
+    Registration(const std::string& name, Fn describe, Registry& registry = Registry::instance(),
+                 std::source_location where = std::source_location::current()) {
         ClassInfo info;
         info.name = name;
         info.type = typeid(T);
         info.make = [] { return std::make_unique<T>(); };
-        ClassInfo& stored = Registry::instance().add(std::move(info));
+        info.where = sourcePlace(where);
+        ClassInfo& stored = registry.add(std::move(info));
         ClassBuilder<T> b(stored);
         describe(b);
     }

@@ -1,34 +1,68 @@
 #pragma once
-// Scene files by name from the content folder, parsed once and cached.
-#include <future>
+// Scene files by name from the content folder, parsed once and cached. The
+// parsing itself is the content format's (a backend); the library keeps the
+// catalogue, the cache and the parse-ahead pool.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/SceneTemplate.h"
+#include "platform/WorkerPool.h"
 
 namespace ch {
 
 class SceneLibrary {
 public:
-    explicit SceneLibrary(std::string contentDir) : contentDir_(std::move(contentDir)) {}
-    // The template of content/scenes/NAME.yaml; throws LoadError.
+    explicit SceneLibrary(std::string contentDir);
+    ~SceneLibrary();
+
+    // The template of content/scenes/NAME.yaml; throws LoadError. Nothing loads
+    // while a class registration is broken (Registry::problems). The first
+    // call after prefetchAll() checks the scenes the game needs: the ones
+    // loaded so far (the boot scene) and every scene their classes load by
+    // name, and theirs, finishing their parses (one still queued runs here at
+    // once). If any of them is missing or has a problem, this call and every
+    // later one throw all the problems, one line each: the game goes no
+    // further than the boot card.
     const SceneTemplate& get(const std::string& name);
-    // Starts parsing every other scene file on worker threads, so a later
-    // load only instances (big scenes parse in a good part of a second).
-    // A file that fails reports its error when that scene is loaded.
+    // Starts parsing every scene file on the pool while the boot card shows,
+    // so a later load only instances (big scenes take a good part of a second).
     void prefetchAll();
-    // Parses a file outside the catalogue (tests, tools).
+    // Names of the scene files of the content folder, sorted.
+    std::vector<std::string> catalogue() const;
+    const std::string& contentDir() const { return contentDir_; }
+
+    // Parses a file outside the catalogue (tests, tools); throws LoadError with every problem found.
     static std::unique_ptr<SceneTemplate> parseFile(const std::string& file, const std::string& contentDir);
     static std::unique_ptr<SceneTemplate> parseText(const std::string& text, const std::string& fileLabel,
                                                     const std::string& contentDir);
-    const std::string& contentDir() const { return contentDir_; }
+    // The same without throwing: problems are appended to `errors`.
+    static std::unique_ptr<SceneTemplate> parseText(const std::string& text, const std::string& fileLabel,
+                                                    const std::string& contentDir, std::vector<std::string>& errors);
+    // The scenes that classes used in `t` load by name; one with no file in
+    // `contentDir` is a problem, at the component that would load it.
+    static std::vector<std::string> sceneLoads(const SceneTemplate& t, const std::string& contentDir,
+                                               std::vector<std::string>& errors);
 
 private:
+    struct Entry {
+        std::unique_ptr<SceneTemplate> scene;
+        std::vector<std::string> errors;
+        std::shared_ptr<WorkerPool::Job> job;  // parsing ahead until finished
+    };
+    static void parseInto(Entry& e, const std::string& name, const std::string& contentDir);
+    Entry& parsed(const std::string& name);
+    void settle();
+
     std::string contentDir_;
-    std::unique_ptr<SceneTemplate> parseScene(const std::string& name) const;
-    std::map<std::string, std::unique_ptr<SceneTemplate>> cache_;
-    std::map<std::string, std::future<std::unique_ptr<SceneTemplate>>> pending_;
+    std::map<std::string, std::shared_ptr<Entry>> entries_;
+    std::optional<std::vector<std::string>> registryProblems_;
+    std::vector<std::string> loaded_;     // scenes handed out, in order
+    bool settling_ = false;               // prefetchAll ran; the next get settles
+    std::vector<std::string> refused_;    // every problem of the settled catalogue
+    std::unique_ptr<WorkerPool> pool_;    // last: its workers stop before the entries go
 };
 
 }  // namespace ch

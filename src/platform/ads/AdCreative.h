@@ -1,27 +1,9 @@
 #pragma once
-// One advertisement of the house networks: a cross-promotion of another of
-// our games, as content/ads/*.yaml describes it.
-#include <string>
-
-#include "platform/Math.h"
+// The house networks use the core's creative type.
+#include "platform/AdCreative.h"
 
 namespace ch::ads {
-
-enum class AdFormat { Banner, Interstitial, Video };
-const char* formatName(AdFormat f);
-
-struct AdCreative {
-    std::string source;  // file it came from, for messages
-    AdFormat format = AdFormat::Banner;
-    bool test = false;   // a labelled test creative, served only to test units
-    std::string game;    // the promoted game's name
-    std::string icon;    // initials on the icon tile
-    std::string line;    // the one line of text
-    std::string action;  // the call to action on the button
-    std::string store;   // the store address the ad opens
-    vec4 background{0.1f, 0.1f, 0.1f, 1.0f};
-    vec4 accent{1.0f, 0.7f, 0.2f, 1.0f};
-    vec4 text{1.0f};
-};
-
+using ch::AdCreative;
+using ch::AdFormat;
+using ch::formatName;
 }  // namespace ch::ads

@@ -9,7 +9,7 @@
 
 namespace ch::ads {
 
-// Every creative of one file; throws std::runtime_error("file:line:col: ...").
+// Every creative of one file; throws LoadError("file:line:column: ...").
 std::vector<AdCreative> parseAdCreativeFile(const std::string& path);
 
 // Every creative of every *.yaml file in `dir`, files in name order. Bad files

@@ -1,0 +1,103 @@
+#include "platform/SceneCheck.h"
+
+#include "platform/Registry.h"
+#include "platform/ui/UIButton.h"
+
+namespace ch {
+
+namespace {
+
+// The fields of a button that name a handler, and the field naming whose it is.
+struct CallField {
+    const char* call;
+    const char* target;
+};
+constexpr CallField kButtonCalls[] = {{"call", "target"}};
+
+const ObjectDesc* objectAt(const SceneTemplate& t, const RefPath& r, std::string* path = nullptr) {
+    if (r.none) return nullptr;
+    const ObjectDesc* o = nullptr;
+    const std::vector<ObjectDesc>* level = &t.roots;
+    for (uint32_t i : r.indices) {
+        if (i >= level->size()) return nullptr;
+        o = &(*level)[i];
+        level = &o->children;
+        if (path) *path += (path->empty() ? "" : "/") + o->name;
+    }
+    return o;
+}
+
+bool carries(const ObjectDesc* o, const ClassInfo* cls) {
+    if (!o) return false;
+    for (const auto& c : o->components)
+        if (c.cls == cls) return true;
+    return false;
+}
+
+const FieldSetting* setting(const ComponentDesc& c, const char* field) {
+    for (const auto& f : c.fields)
+        if (f.field->name == field) return &f;
+    return nullptr;
+}
+
+std::string handlerList(const ClassInfo& cls) {
+    std::string out;
+    for (const auto& [name, fn] : cls.handlers) out += (out.empty() ? "" : ", ") + name;
+    return out.empty() ? "none" : out;
+}
+
+void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallField& f,
+               std::vector<std::string>& errors) {
+    const FieldSetting* call = setting(button, f.call);
+    if (!call) return;
+    const std::string& text = std::get<std::string>(call->value);
+    if (text.empty()) return;
+    auto fail = [&](const std::string& why) {
+        errors.push_back(LoadError(call->pos, "button call '" + text + "': " + why).what());
+    };
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
+        return fail("not Class.handler");
+    const std::string className = text.substr(0, dot), handler = text.substr(dot + 1);
+    const ClassInfo* cls = Registry::instance().find(className);
+    if (!cls) return fail("unknown class '" + className + "'");
+    if (!cls->hasHandler(handler))
+        return fail(className + " has no handler '" + handler + "' (it has " + handlerList(*cls) + ")");
+    const FieldSetting* target = setting(button, f.target);
+    if (!target) return;  // left empty: the press does nothing, by design
+    std::string path;
+    const RefPath& ref = std::get<RefPath>(target->value);
+    const ObjectDesc* o = objectAt(t, ref, &path);
+    if (!ref.none && !carries(o, cls)) fail("its " + std::string(f.target) + " '" + path + "' has no " + className + " component");
+}
+
+void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* button, std::vector<std::string>& errors) {
+    for (const auto& c : o.components) {
+        for (const auto& f : c.fields) {
+            if (f.field->type != FieldType::Component) continue;
+            const auto& r = std::get<RefPath>(f.value);
+            if (r.none) continue;
+            const ClassInfo* want = Registry::instance().find(f.field->refType);
+            bool ok = false;
+            if (const ObjectDesc* target = objectAt(t, r))
+                for (const auto& tc : target->components) ok = ok || tc.cls->type == f.field->refType;
+            if (!ok)
+                errors.push_back(LoadError(f.pos, c.cls->name + "." + f.field->name +
+                                                      ": the object it refers to has no " +
+                                                      (want ? want->name : std::string("such")) + " component")
+                                     .what());
+        }
+        if (c.cls == button)
+            for (const CallField& f : kButtonCalls) checkCall(t, c, f, errors);
+    }
+    for (const auto& child : o.children) checkObject(t, child, button, errors);
+}
+
+}  // namespace
+
+void checkTemplate(const SceneTemplate& t, std::vector<std::string>& errors) {
+    const ClassInfo* button = Registry::instance().find(typeid(UIButton));
+    for (const auto& r : t.roots) checkObject(t, r, button, errors);
+}
+
+}  // namespace ch

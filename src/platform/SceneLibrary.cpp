@@ -1,0 +1,141 @@
+#include "platform/SceneLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/ContentFormat.h"
+#include "platform/LoadError.h"
+#include "platform/Registry.h"
+#include "platform/SceneCheck.h"
+#include "platform/TextFile.h"
+
+namespace ch {
+
+SceneLibrary::SceneLibrary(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+SceneLibrary::~SceneLibrary() = default;
+
+std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, const std::string& fileLabel,
+                                                       const std::string& contentDir,
+                                                       std::vector<std::string>& errors) {
+    auto t = ContentFormat::get().scene(text, fileLabel, contentDir, errors);
+    if (t) checkTemplate(*t, errors);
+    return t;
+}
+
+std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, const std::string& fileLabel,
+                                                       const std::string& contentDir) {
+    std::vector<std::string> errors;
+    auto t = parseText(text, fileLabel, contentDir, errors);
+    if (!errors.empty()) throw LoadError(std::move(errors));
+    return t;
+}
+
+std::unique_ptr<SceneTemplate> SceneLibrary::parseFile(const std::string& file, const std::string& contentDir) {
+    const auto text = readTextFile(file);
+    if (!text) throw LoadError(SourcePos{file, 1, 1}, "no such scene file");
+    return parseText(*text, file, contentDir);
+}
+
+std::vector<std::string> SceneLibrary::sceneLoads(const SceneTemplate& t, const std::string& contentDir,
+                                                  std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    auto visit = [&](auto& self, const ObjectDesc& o) -> void {
+        for (const auto& c : o.components)
+            for (const auto& scene : c.cls->scenes) {
+                const std::string file = contentDir + "/scenes/" + scene + ".yaml";
+                if (std::filesystem::exists(file)) {
+                    found.push_back(scene);
+                } else {
+                    errors.push_back(LoadError(c.pos, c.cls->name + " loads scene '" + scene +
+                                                          "', which has no file (" + file + ")")
+                                         .what());
+                }
+            }
+        for (const auto& child : o.children) self(self, child);
+    };
+    for (const auto& r : t.roots) visit(visit, r);
+    return found;
+}
+
+void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::string& contentDir) {
+    const std::string file = contentDir + "/scenes/" + name + ".yaml";
+    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+    if (!plain) {
+        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "bad scene name '" + name + "'").what());
+        return;
+    }
+    const auto text = std::filesystem::exists(file) ? readTextFile(file) : std::nullopt;
+    if (!text) {
+        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "no scene named '" + name + "'").what());
+        return;
+    }
+    e.scene = parseText(*text, file, contentDir, e.errors);
+    if (e.scene) e.scene->name = name;
+}
+
+SceneLibrary::Entry& SceneLibrary::parsed(const std::string& name) {
+    std::shared_ptr<Entry>& e = entries_[name];
+    if (!e) {
+        e = std::make_shared<Entry>();
+        parseInto(*e, name, contentDir_);
+    }
+    if (e->job) {
+        auto job = std::move(e->job);
+        pool_->finish(job);  // runs it here if no worker has begun it
+    }
+    return *e;
+}
+
+void SceneLibrary::settle() {
+    settling_ = false;
+    std::set<std::string> seen;  // a prefab's problem shows in every scene using it
+    std::vector<std::string> problems;
+    std::vector<std::string> todo = loaded_;
+    std::set<std::string> reached(todo.begin(), todo.end());
+    while (!todo.empty()) {
+        const std::string name = todo.back();
+        todo.pop_back();
+        const Entry& e = parsed(name);
+        problems.insert(problems.end(), e.errors.begin(), e.errors.end());
+        if (!e.scene) continue;
+        for (const auto& next : sceneLoads(*e.scene, contentDir_, problems))
+            if (reached.insert(next).second) todo.push_back(next);
+    }
+    for (const auto& line : problems)
+        if (seen.insert(line).second) refused_.push_back(line);
+}
+
+const SceneTemplate& SceneLibrary::get(const std::string& name) {
+    if (!registryProblems_) registryProblems_ = Registry::instance().problems();
+    if (!registryProblems_->empty()) throw LoadError(*registryProblems_);
+    if (settling_) settle();
+    if (!refused_.empty()) throw LoadError(refused_);
+    const Entry& e = parsed(name);
+    if (!e.errors.empty()) throw LoadError(e.errors);
+    if (std::find(loaded_.begin(), loaded_.end(), name) == loaded_.end()) loaded_.push_back(name);
+    return *e.scene;
+}
+
+std::vector<std::string> SceneLibrary::catalogue() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ + "/scenes", ec))
+        if (entry.path().extension() == ".yaml") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SceneLibrary::prefetchAll() {
+    if (!pool_) pool_ = std::make_unique<WorkerPool>();
+    for (const std::string& name : catalogue()) {
+        std::shared_ptr<Entry>& e = entries_[name];
+        if (e) continue;
+        e = std::make_shared<Entry>();
+        e->job = pool_->submit([entry = e, name, dir = contentDir_] { parseInto(*entry, name, dir); });
+    }
+    settling_ = true;
+}
+
+}  // namespace ch

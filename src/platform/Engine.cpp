@@ -247,6 +247,7 @@ void Engine::frame(double realDt) {
             ++steps;
         }
         fixedAccumulator = std::max(0.0, fixedAccumulator);
+        physics_->interpolate(static_cast<float>(fixedAccumulator / Time::fixedDeltaTime));
     }
 
     // 3. Per-frame steps.

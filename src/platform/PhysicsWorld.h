@@ -13,6 +13,10 @@ public:
     virtual void fixedStep(float dt) = 0;
     // Called before a scene's objects are destroyed.
     virtual void sceneUnloading() {}
+    // After the frame's steps: moving bodies' objects are placed `alpha` (0..1)
+    // of the way from their pose before the last step to the pose after it,
+    // so what is drawn moves smoothly whatever the display rate.
+    virtual void interpolate(float alpha) { (void)alpha; }
 };
 
 }  // namespace ch

@@ -39,6 +39,9 @@ struct RigidBody::Body {
     bool shapeDirty = true;
     bool kinematicNow = false;
     uint64_t syncedVersion = 0;
+    // Where the body was before the last step, so a picture between steps
+    // can show it part way (a 144 Hz display must not see 120 Hz jumps).
+    btTransform before = btTransform::getIdentity();
     float builtMass = -1;
     glm::vec3 builtCom{0.0f};
 };

@@ -262,6 +262,7 @@ void BulletPhysicsWorld::syncBodyIn(RigidBody& b) {
         const btTransform frame = bodyFrameOf(o, b.centerOfMass);
         body.rb->setWorldTransform(frame);
         body.rb->setInterpolationWorldTransform(frame);
+        body.before = frame;
         insertBody(b);
         body.syncedVersion = o.transformVersion();
         if (!b.kinematic) body.rb->activate(true);
@@ -272,21 +273,30 @@ void BulletPhysicsWorld::syncBodyIn(RigidBody& b) {
     const btTransform frame = bodyFrameOf(o, b.centerOfMass);
     const bool jump = (frame.getOrigin() - body.rb->getWorldTransform().getOrigin()).length2() > 25.0f;
     body.rb->setWorldTransform(frame);
+    body.before = frame;  // a move by script is a jump, not something to glide through
     if (!b.kinematic || jump) body.rb->setInterpolationWorldTransform(frame);
     if (!b.kinematic) body.rb->activate(true);
     world_->updateSingleAabb(body.rb.get());
     body.syncedVersion = o.transformVersion();
 }
 
-void BulletPhysicsWorld::syncBodyOut(RigidBody& b) {
+void BulletPhysicsWorld::syncBodyOut(RigidBody& b) { placeObject(b, 1.0f); }
+
+void BulletPhysicsWorld::placeObject(RigidBody& b, float alpha) {
     RigidBody::Body& body = *b.body();
     if (!body.inWorld || b.kinematic || !body.rb->isActive()) return;
     Object& o = b.object();
-    const btTransform& t = body.rb->getWorldTransform();
-    const glm::quat r = glm::normalize(fromBt(t.getRotation()));
+    const btTransform& now = body.rb->getWorldTransform();
+    const glm::vec3 p = glm::mix(fromBt(body.before.getOrigin()), fromBt(now.getOrigin()), alpha);
+    const glm::quat r = glm::normalize(glm::slerp(fromBt(body.before.getRotation()), fromBt(now.getRotation()), alpha));
     o.setRotation(r);
-    o.setPosition(fromBt(t.getOrigin()) - r * b.centerOfMass);
+    o.setPosition(p - r * b.centerOfMass);
     body.syncedVersion = o.transformVersion();
+}
+
+void BulletPhysicsWorld::interpolate(float alpha) {
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    for (RigidBody* b : bodies_) placeObject(*b, a);
 }
 
 void BulletPhysicsWorld::colliderChanged(BoxCollider& c) {
@@ -544,6 +554,8 @@ void BulletPhysicsWorld::fixedStep(float dt) {
             fn(dt);
         }
     }
+    for (RigidBody* b : bodies_)
+        if (b->body()->inWorld) b->body()->before = b->body()->rb->getWorldTransform();
     world_->stepSimulation(dt, 0, dt);
     for (RigidBody* b : bodies_) syncBodyOut(*b);
     updateTriggers();

@@ -45,6 +45,9 @@ public:
 
     void fixedStep(float dt) override;
     void sceneUnloading() override;
+    void interpolate(float alpha) override;
+    // Puts the body's object `alpha` of the way through its last step.
+    void placeObject(RigidBody& b, float alpha);
 
     // The world of the running engine, or nullptr when it has none (or another kind).
     static BulletPhysicsWorld* current();

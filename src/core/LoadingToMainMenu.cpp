@@ -5,8 +5,9 @@
 
 namespace ch {
 
-static const Registration<LoadingToMainMenu> reg("LoadingToMainMenu",
-                                                 [](auto& c) { c.handler("t2", &LoadingToMainMenu::t2); });
+static const Registration<LoadingToMainMenu> reg("LoadingToMainMenu", [](auto& c) {
+    c.handler("t2", &LoadingToMainMenu::t2).invokes("t2").loadsScene("MainMenu");
+});
 
 void LoadingToMainMenu::start() { invoke("t2", 3.0f); }
 

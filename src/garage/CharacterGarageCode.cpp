@@ -32,7 +32,8 @@ static const Registration<CharacterGarageCode> reg("CharacterGarageCode", [](aut
         .handler("Right3", &CharacterGarageCode::Right3)
         .handler("Left1", &CharacterGarageCode::Left1)
         .handler("Left2", &CharacterGarageCode::Left2)
-        .handler("Left3", &CharacterGarageCode::Left3);
+        .handler("Left3", &CharacterGarageCode::Left3)
+        .loadsScene("MainMenu");
 });
 
 namespace {

@@ -18,7 +18,9 @@ static const Registration<PlayerPrefOilTanker> reg("PlayerPrefOilTanker", [](aut
         .handler("CashDisable", &PlayerPrefOilTanker::CashDisable)
         .handler("Select1", &PlayerPrefOilTanker::Select1)
         .handler("Select2", &PlayerPrefOilTanker::Select2)
-        .handler("Select3", &PlayerPrefOilTanker::Select3);
+        .handler("Select3", &PlayerPrefOilTanker::Select3)
+        .invokes("CashDisable")
+        .loadsScene("SelectMode");
 });
 
 // An owned truck's buy control goes, uncovering its select control.

@@ -22,7 +22,8 @@ static const Registration<MainMenuCode> reg("MainMenuCode", [](auto& c) {
         .handler("Back", &MainMenuCode::Back)
         .handler("Exit", &MainMenuCode::Exit)
         .handler("No", &MainMenuCode::No)
-        .handler("Yes", &MainMenuCode::Yes);
+        .handler("Yes", &MainMenuCode::Yes)
+        .loadsScene("Garage");
 });
 
 // The banner calls after the load still count: the service outlives the scene.

@@ -12,7 +12,10 @@ static const Registration<SelectMode> reg("SelectMode", [](auto& c) {
         .field("Click", &SelectMode::Click)
         .handler("Mode1", &SelectMode::Mode1)
         .handler("Mode2", &SelectMode::Mode2)
-        .handler("Back", &SelectMode::Back);
+        .handler("Back", &SelectMode::Back)
+        .loadsScene("Environment")
+        .loadsScene("Environment2")
+        .loadsScene("Garage");
 });
 
 // The ads come before the click here; the restart flag opens the level panel.

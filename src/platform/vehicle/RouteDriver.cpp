@@ -53,21 +53,12 @@ float RouteDriver::headingAt(float s) const {
 }
 
 float RouteDriver::project(const vec3& p, bool global) const {
-    // Closest point on the line; after the start only near where we were, so
-    // a route that crosses itself is followed in order.
+    // Closest point on the line; after the start only near where we were
+    // (15 m back to 60 m ahead), so a route that crosses itself is followed
+    // in order, and a long route costs no more than a short one.
     float best = std::numeric_limits<float>::max(), bestS = s_;
     const vec2 q = flat(p);
-    for (size_t i = 1; i < pts_.size(); ++i) {
-        const float segStart = cum_[i - 1], segEnd = cum_[i];
-        if (!global) {
-            // How far the segment starts ahead of us, and ends behind us.
-            float ahead = segStart - s_, behind = s_ - segEnd;
-            if (loop_) {
-                ahead = wrapLength(ahead, total_);
-                behind = wrapLength(behind, total_);
-            }
-            if (ahead > 60.0f || behind > 15.0f) continue;
-        }
+    auto consider = [&](size_t i) {
         const vec2 a = flat(pts_[i - 1]), b = flat(pts_[i]);
         const vec2 ab = b - a;
         const float len2 = glm::dot(ab, ab);
@@ -75,8 +66,25 @@ float RouteDriver::project(const vec3& p, bool global) const {
         const float d = glm::length(q - (a + ab * t));
         if (d < best) {
             best = d;
-            bestS = segStart + t * (segEnd - segStart);
+            bestS = cum_[i - 1] + t * (cum_[i] - cum_[i - 1]);
         }
+    };
+    // Every segment that overlaps [from, to] of the route's length.
+    auto scan = [&](float from, float to) {
+        size_t i = size_t(std::upper_bound(cum_.begin(), cum_.end(), from) - cum_.begin());
+        for (i = std::max<size_t>(i, 1); i < pts_.size() && cum_[i - 1] <= to; ++i) consider(i);
+    };
+    constexpr float kBehind = 15.0f, kAhead = 60.0f;
+    if (global || total_ <= kBehind + kAhead) {
+        for (size_t i = 1; i < pts_.size(); ++i) consider(i);
+    } else if (!loop_) {
+        scan(s_ - kBehind, s_ + kAhead);
+    } else {
+        const float at = wrapLength(s_, total_) < 0 ? wrapLength(s_, total_) + total_ : wrapLength(s_, total_);
+        const float from = at - kBehind, to = at + kAhead;
+        scan(std::max(from, 0.0f), std::min(to, total_));
+        if (from < 0) scan(from + total_, total_);
+        if (to > total_) scan(0.0f, to - total_);
     }
     return bestS;
 }

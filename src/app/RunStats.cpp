@@ -27,6 +27,10 @@ std::string ms(double seconds) {
 
 RunStats::RunStats() : wallStart_(wallNow()), cpuStart_(cpuSeconds()) {}
 
+void RunStats::drawn(long framesDrawn) {
+    if (firstPicture_ < 0 && framesDrawn > 0) firstPicture_ = wallNow() - wallStart_;
+}
+
 double RunStats::cpuSeconds() {
     timespec t{};
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
@@ -74,7 +78,7 @@ std::string RunStats::report(const RenderStats& last, long framesDrawn) const {
       << "; last frame " << last.drawCalls << " draw calls, " << last.triangles << " triangles; RssAnon "
       << mem.anonKiB / 1024 << " MiB, RssFile " << mem.fileKiB / 1024 << " MiB; CPU "
       << formatNumber(std::round(cpu / std::max(wall, 1e-9) * 100) / 100) << " cores over "
-      << formatNumber(std::round(wall * 10) / 10) << " s";
+      << formatNumber(std::round(wall * 10) / 10) << " s; first picture " << ms(std::max(firstPicture_, 0.0)) << " ms";
     return o.str();
 }
 

@@ -15,8 +15,10 @@ struct MemoryUse {
 
 class RunStats {
 public:
-    RunStats();
+    RunStats();  // made at the very start of main(): "first picture" counts from here
     void frame(double seconds) { frames_.push_back(seconds); }
+    // Called after each frame with the engine's count of drawn frames.
+    void drawn(long framesDrawn);
     // One line, "key value" pairs, classic number format.
     std::string report(const RenderStats& last, long framesDrawn) const;
 
@@ -31,6 +33,7 @@ private:
     std::vector<double> frames_;
     double wallStart_;
     double cpuStart_;
+    double firstPicture_ = -1;  // seconds from start to the first drawn frame
 };
 
 }  // namespace ch

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Backends.h"
+#include "app/ContentCheck.h"
 #include "app/FramePacer.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
@@ -43,6 +44,7 @@ std::string defaultContentDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ch::RunStats runStats;
     // Only dates and characters follow the player's locale; every number the
     // game reads or writes stays in the classic form whatever LC_NUMERIC says.
     std::setlocale(LC_TIME, "");
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
+    bool check = false;
+    cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")->check(CLI::PositiveNumber);
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crudehaul: %s (see --help)\n", e.what());
         return 2;
     }
+    if (check) return ch::checkContent(contentDir);
 
     std::unique_ptr<ch::PrefStore> prefs;
     try {
@@ -142,7 +147,6 @@ int main(int argc, char** argv) {
         // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
         // otherwise frames follow real time, paced to the display or --fps.
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
-        ch::RunStats runStats;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
             elapsed += dt;
             if (seconds > 0 && elapsed >= seconds) break;
             engine.frame(fixedStep ? kFrame : dt);
+            runStats.drawn(engine.framesDrawn);
             if (fps > 0 && !fixedStep) pacer.endFrame(engine.window().presentWaits());
         }
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());

@@ -27,6 +27,9 @@ struct FieldInfo {
     std::function<void(Component&, const FieldValue&, const ObjectResolver&)> set;
     // For reference fields: the object the field refers to (nullptr if empty).
     std::function<Object*(const Component&)> target;
+    // For texts (and lists of texts) naming content files: each value names
+    // content/<folder>/<value><extension>, which `crudehaul --check` must find.
+    std::string folder, extension;
 };
 
 struct ClassInfo {
@@ -136,6 +139,12 @@ public:
     }
     ClassBuilder& handler(const std::string& name, void (T::*fn)()) {
         info_.handlers[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    // The field just declared names files in content/<folder>/ (value + extension).
+    ClassBuilder& names(const std::string& folder, const std::string& extension = "") {
+        info_.fields.back().folder = folder;
+        info_.fields.back().extension = extension;
         return *this;
     }
     // A handler the class schedules by name with invoke(); it must be one of its handlers.

@@ -1,5 +1,7 @@
 #include "platform/SceneCheck.h"
 
+#include <filesystem>
+
 #include "platform/Registry.h"
 #include "platform/ui/UIButton.h"
 
@@ -71,8 +73,25 @@ void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallFi
     if (!ref.none && !carries(o, cls)) fail("its " + std::string(f.target) + " '" + path + "' has no " + className + " component");
 }
 
-void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* button, std::vector<std::string>& errors) {
+// Texts naming content files (MeshRenderer.model, UIImage.texture, ...) must find them.
+void checkNamedFiles(const ComponentDesc& c, const FieldSetting& f, const std::string& dir,
+                     std::vector<std::string>& errors) {
+    std::vector<std::string> names;
+    if (const auto* one = std::get_if<std::string>(&f.value)) names.push_back(*one);
+    if (const auto* many = std::get_if<std::vector<std::string>>(&f.value)) names = *many;
+    for (const auto& n : names) {
+        const std::string file = f.field->folder + "/" + n + f.field->extension;
+        if (!n.empty() && !std::filesystem::is_regular_file(dir + "/" + file))
+            errors.push_back(
+                LoadError(f.pos, c.cls->name + "." + f.field->name + ": no file " + file + " in " + dir).what());
+    }
+}
+
+void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* button, const std::string& dir,
+                 std::vector<std::string>& errors) {
     for (const auto& c : o.components) {
+        for (const auto& f : c.fields)
+            if (!f.field->folder.empty()) checkNamedFiles(c, f, dir, errors);
         for (const auto& f : c.fields) {
             if (f.field->type != FieldType::Component) continue;
             const auto& r = std::get<RefPath>(f.value);
@@ -90,14 +109,14 @@ void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* b
         if (c.cls == button)
             for (const CallField& f : kButtonCalls) checkCall(t, c, f, errors);
     }
-    for (const auto& child : o.children) checkObject(t, child, button, errors);
+    for (const auto& child : o.children) checkObject(t, child, button, dir, errors);
 }
 
 }  // namespace
 
-void checkTemplate(const SceneTemplate& t, std::vector<std::string>& errors) {
+void checkTemplate(const SceneTemplate& t, const std::string& contentDir, std::vector<std::string>& errors) {
     const ClassInfo* button = Registry::instance().find(typeid(UIButton));
-    for (const auto& r : t.roots) checkObject(t, r, button, errors);
+    for (const auto& r : t.roots) checkObject(t, r, button, contentDir, errors);
 }
 
 }  // namespace ch

@@ -20,7 +20,7 @@ std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, 
                                                        const std::string& contentDir,
                                                        std::vector<std::string>& errors) {
     auto t = ContentFormat::get().scene(text, fileLabel, contentDir, errors);
-    if (t) checkTemplate(*t, errors);
+    if (t) checkTemplate(*t, contentDir, errors);
     return t;
 }
 

@@ -12,7 +12,9 @@
 namespace ch {
 
 static const Registration<Animation> reg("Animation", [](auto& c) {
-    c.field("clips", &Animation::clips).field("clip", &Animation::clip).field("playAutomatically", &Animation::playAutomatically);
+    c.field("clips", &Animation::clips)
+        .names("animations", ".yaml")
+        .field("clip", &Animation::clip).field("playAutomatically", &Animation::playAutomatically);
 });
 
 void Animation::load() {

@@ -12,7 +12,7 @@
 namespace ch {
 
 static const Registration<Animator> reg("Animator", [](auto& c) {
-    c.field("clips", &Animator::clips).field("states", &Animator::states);
+    c.field("clips", &Animator::clips).names("animations", ".yaml").field("states", &Animator::states);
 });
 
 void Animator::load() {

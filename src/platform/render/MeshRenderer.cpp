@@ -8,9 +8,11 @@ namespace {
 const Registration<MeshRenderer> reg("MeshRenderer", [](auto& c) {
     c.field("mesh", &MeshRenderer::mesh)
         .field("model", &MeshRenderer::model)
+        .names("models", ".yaml")
         .field("size", &MeshRenderer::size)
         .color("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
+        .names("textures")
         .field("textureOffset", &MeshRenderer::textureOffset)
         .field("textureScale", &MeshRenderer::textureScale);
 });

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/ui/ImageDecoder.h"
+
 namespace ch {
 
 bool decodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
@@ -19,5 +21,24 @@ bool decodeImageFile(const std::string& path, int& width, int& height, std::vect
     stbi_image_free(data);
     return true;
 }
+
+namespace {
+
+class StbImageDecoder : public ImageDecoder {
+public:
+    bool decode(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                std::string& error) const override {
+        return decodeImageFile(path, width, height, rgba, error);
+    }
+};
+
+ImageDecoder& stb() {
+    static StbImageDecoder decoder;
+    return decoder;
+}
+
+const Backend<ImageDecoder>::Registration reg(&stb);
+
+}  // namespace
 
 }  // namespace ch

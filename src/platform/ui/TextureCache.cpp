@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Engine.h"
-#include "platform/stb/ImageFile.h"
+#include "platform/ui/ImageDecoder.h"
 
 namespace ch {
 
@@ -28,7 +28,7 @@ uint32_t TextureCache::load(const std::string& name) {
     auto tex = std::make_unique<Texture>();
     tex->name = name;
     std::string error;
-    if (!decodeImageFile(path, tex->width, tex->height, tex->rgba, error)) {
+    if (!ImageDecoder::get().decode(path, tex->width, tex->height, tex->rgba, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         byPath_[path] = 0;
         return 0;

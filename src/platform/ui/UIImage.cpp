@@ -9,6 +9,7 @@ namespace {
 const Registration<UIImage> reg("UIImage", [](auto& c) {
     c.color("color", &UIImage::color)
         .field("texture", &UIImage::texture)
+        .names("textures")
         .field("cornerRadius", &UIImage::cornerRadius)
         .field("outlineWidth", &UIImage::outlineWidth)
         .color("outlineColor", &UIImage::outlineColor)

@@ -1,0 +1,154 @@
+#include "app/ContentCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "platform/ContentFormat.h"
+#include "platform/LoadError.h"
+#include "platform/Registry.h"
+#include "platform/SceneCheck.h"
+#include "platform/SceneLibrary.h"
+#include "platform/TextFile.h"
+#include "platform/ui/ImageDecoder.h"
+
+namespace ch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Report {
+public:
+    void add(const std::string& line) {
+        if (seen_.insert(line).second) lines_.push_back(line);
+    }
+    void add(const std::vector<std::string>& lines) {
+        for (const auto& l : lines) add(l);
+    }
+    void add(const LoadError& e) { add(e.lines()); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::set<std::string> seen_;
+};
+
+// Files of one content folder with the extension, sorted; `deep` takes subfolders too.
+std::vector<fs::path> filesIn(const std::string& dir, const std::set<std::string>& extensions, bool deep = false) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    auto take = [&](const fs::directory_entry& e) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (e.is_regular_file() && extensions.count(ext)) out.push_back(e.path());
+    };
+    if (deep) {
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec)) take(e);
+    } else {
+        for (const auto& e : fs::directory_iterator(dir, ec)) take(e);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void checkSceneLoads(const SceneTemplate& t, const std::string& dir, Report& report) {
+    std::vector<std::string> errors;
+    SceneLibrary::sceneLoads(t, dir, errors);
+    report.add(errors);
+}
+
+// Where `value` stands after `key:` in a text file, for problems a parsed model cannot place.
+SourcePos placeOf(const std::string& file, const std::string& text, const std::string& key, const std::string& value) {
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const size_t k = line.find(key + ":");
+        const size_t v = k == std::string::npos ? k : line.find(value, k);
+        if (v != std::string::npos) return {file, n, int(v) + 1};
+    }
+    return {file, 1, 1};
+}
+
+template <class Parse>
+void checkEach(const std::vector<fs::path>& files, Report& report, Parse parse) {
+    for (const auto& f : files) {
+        const auto text = readTextFile(f.string());
+        if (!text) {
+            report.add(LoadError(SourcePos{f.string(), 1, 1}, "cannot be read").what());
+            continue;
+        }
+        try {
+            parse(f, *text);
+        } catch (const LoadError& e) {
+            report.add(e);
+        }
+    }
+}
+
+}  // namespace
+
+int checkContent(const std::string& dir) {
+    Report report;
+    report.add(Registry::instance().problems());
+    const ContentFormat& format = ContentFormat::get();
+
+    const auto scenes = filesIn(dir + "/scenes", {".yaml"});
+    if (!fs::is_regular_file(dir + "/scenes/Boot.yaml"))
+        report.add(LoadError(SourcePos{dir + "/scenes/Boot.yaml", 1, 1}, "no scene named 'Boot' (the game starts with it)")
+                       .what());
+    checkEach(scenes, report, [&](const fs::path& f, const std::string& text) {
+        std::vector<std::string> errors;
+        auto t = SceneLibrary::parseText(text, f.string(), dir, errors);
+        report.add(errors);
+        if (t) checkSceneLoads(*t, dir, report);
+    });
+
+    const auto prefabs = filesIn(dir + "/prefabs", {".yaml"});
+    for (const auto& f : prefabs) {
+        std::vector<std::string> errors;
+        auto t = format.prefab(f.stem().string(), dir, errors);
+        if (t) checkTemplate(*t, dir, errors);
+        report.add(errors);
+        if (t) checkSceneLoads(*t, dir, report);
+    }
+
+    const auto models = filesIn(dir + "/models", {".yaml"});
+    checkEach(models, report, [&](const fs::path& f, const std::string& text) {
+        const Model m = format.model(text, f.string());
+        for (const ModelPart& p : m.parts)
+            if (!p.texture.empty() && !fs::is_regular_file(dir + "/textures/" + p.texture))
+                report.add(LoadError(placeOf(f.string(), text, "texture", p.texture),
+                                     "no texture " + p.texture + " in " + dir + "/textures")
+                               .what());
+    });
+
+    const auto animations = filesIn(dir + "/animations", {".yaml"}, true);
+    checkEach(animations, report, [&](const fs::path& f, const std::string& text) {
+        format.animations(text, f.string(), f.stem().string());
+    });
+
+    const auto ads = filesIn(dir + "/ads", {".yaml"});
+    checkEach(ads, report, [&](const fs::path& f, const std::string& text) { format.ads(text, f.string()); });
+
+    const auto textures = filesIn(dir + "/textures", {".png", ".jpg", ".jpeg", ".tga", ".bmp"}, true);
+    for (const auto& f : textures) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        std::string error;
+        if (ImageDecoder::get().decode(f.string(), w, h, rgba, error)) continue;
+        if (error.rfind(f.string() + ": ", 0) == 0) error = error.substr(f.string().size() + 2);
+        report.add(LoadError(SourcePos{f.string(), 1, 1}, error).what());
+    }
+
+    for (const auto& line : report.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+    std::printf("crudehaul: checked %s: %zu scenes, %zu prefabs, %zu models, %zu animation files, %zu ad files, "
+                "%zu textures; %zu problems\n",
+                dir.c_str(), scenes.size(), prefabs.size(), models.size(), animations.size(), ads.size(),
+                textures.size(), report.lines().size());
+    return report.lines().empty() ? 0 : 2;
+}
+
+}  // namespace ch

@@ -39,7 +39,7 @@ TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
         EXPECT_TRUE(b->sampleRate == 44100 || b->sampleRate == 48000);
         EXPECT_GE(b->seconds(), c.minSeconds);
         EXPECT_LE(b->seconds(), c.maxSeconds);
-        const auto& s = b->samples;
+        const std::vector<float> s = b->floats();
         float peak = 0;
         for (float v : s) {
             ASSERT_TRUE(std::isfinite(v));

@@ -10,6 +10,9 @@
 namespace ch {
 namespace {
 
+// Clips are stored as 16-bit PCM: values come back within one step of it.
+constexpr float kPcmStep = 1.0f / 32767.0f;
+
 constexpr int kRate = 1000;  // small numbers keep the arithmetic readable
 
 // 0.5, 0.5, ... : with linear interpolation every output frame is exact.
@@ -48,8 +51,8 @@ TEST(Mixer, OneShotPlaysItsClipOnceAtItsPitchAndThenEnds) {
             all.insert(all.end(), out.begin(), out.end());
         }
         EXPECT_EQ(lastSoundingFrame(all), c.framesHeard - 1) << "pitch " << c.pitch;
-        EXPECT_FLOAT_EQ(all[0], 0.4f);
-        EXPECT_FLOAT_EQ(all[1], 0.4f);
+        EXPECT_NEAR(all[0], 0.4f, kPcmStep);
+        EXPECT_NEAR(all[1], 0.4f, kPcmStep);
         EXPECT_FALSE(m.isPlaying(id));
         EXPECT_EQ(m.voiceCount(), 0u);
     }
@@ -65,7 +68,7 @@ TEST(Mixer, LoopWrapsWithoutASeamUntilStopped) {
     p.loop = true;
     const auto id = m.play(p);
     const auto out = pull(m, 130);
-    for (int i = 0; i < 130; ++i) EXPECT_FLOAT_EQ(out[2 * i], ramp[i % 40]) << "frame " << i;
+    for (int i = 0; i < 130; ++i) EXPECT_NEAR(out[2 * i], ramp[i % 40], kPcmStep) << "frame " << i;
     EXPECT_TRUE(m.isPlaying(id));
     m.stop(id);
     EXPECT_FALSE(m.isPlaying(id));
@@ -90,7 +93,7 @@ TEST(Mixer, ListenerVolumeScalesEveryVoiceAndZeroSilences) {
         m.setListenerVolume(listener);
         pull(m, 16);  // the change ramps in over one pass
         const auto out = pull(m, 16);
-        for (float v : out) EXPECT_NEAR(v, 0.5f * listener, 1e-6) << "listener volume " << listener;
+        for (float v : out) EXPECT_NEAR(v, 0.5f * listener, 2 * kPcmStep) << "listener volume " << listener;
     }
 }
 

@@ -39,7 +39,7 @@ void fill(SampleBuffer& b, const Recipe& r, const std::atomic<bool>* cancel) {
     ctx.rate = AudioLibrary::kSampleRate;
     ctx.cancel = cancel;
     b.sampleRate = ctx.rate;
-    b.samples = r.make(ctx);
+    b.store(r.make(ctx));
     if (!ctx.cancelled()) b.ready.store(true, std::memory_order_release);
 }
 

@@ -152,7 +152,7 @@ void Mixer::mix(float* out, int frames) {
             v.pos = -1;  // never heard: just drop it
             continue;
         }
-        if (!b.isReady() || b.samples.empty()) continue;
+        if (!b.isReady() || b.pcm.empty()) continue;
         const Gains target = targetGains(v);
         if (v.fresh) {
             v.gainL = target.left;
@@ -163,16 +163,17 @@ void Mixer::mix(float* out, int frames) {
         const int n = v.stopping ? rampFrames : frames;
         const float dL = (target.left - v.gainL) / rampFrames;
         const float dR = (target.right - v.gainR) / rampFrames;
-        const float* data = b.samples.data();
-        const size_t len = b.samples.size();
+        const int16_t* data = b.pcm.data();
+        const size_t len = b.pcm.size();
+        constexpr float k = 1.0f / SampleBuffer::kScale;
         const double step = static_cast<double>(v.p.pitch) * b.sampleRate / rate_;
         float gL = v.gainL, gR = v.gainR;
         bool ended = false;
         for (int i = 0; i < n; ++i) {
             const size_t idx = static_cast<size_t>(v.pos);
             const float frac = static_cast<float>(v.pos - static_cast<double>(idx));
-            const float s0 = data[idx];
-            const float s1 = idx + 1 < len ? data[idx + 1] : (v.p.loop ? data[0] : 0.0f);
+            const float s0 = float(data[idx]) * k;
+            const float s1 = float(idx + 1 < len ? data[idx + 1] : (v.p.loop ? data[0] : 0)) * k;
             const float s = s0 + (s1 - s0) * frac;
             if (i < rampFrames) {
                 gL += dL;
@@ -203,8 +204,8 @@ void Mixer::advance(int frames) {
     std::erase_if(voices_, [&](Voice& v) {
         if (v.stopping) return true;
         const SampleBuffer& b = *v.p.buffer;
-        if (!b.isReady() || b.samples.empty()) return false;
-        const double len = static_cast<double>(b.samples.size());
+        if (!b.isReady() || b.pcm.empty()) return false;
+        const double len = static_cast<double>(b.pcm.size());
         v.pos += static_cast<double>(frames) * v.p.pitch * b.sampleRate / rate_;
         if (v.pos < len) return false;
         if (!v.p.loop) return true;

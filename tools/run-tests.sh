@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (unit tests, scenario scripts, the
-# windowed checks) on a private Xvfb display, so the GL and window tests run
+# windowed checks) with a private Xvfb display, so the GL and window tests run
 # the same on a desktop, a server and CI.
 #   bash tools/run-tests.sh [PRESET]   (default, sanitize or tsan; see CMakePresets.json)
 set -euo pipefail
@@ -9,10 +9,19 @@ preset="${1:-default}"
 bash tools/deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-# One test per core: the preset's job count is for the large machines.
-test=(ctest --preset "$preset" -j "$(nproc)")
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "${test[@]}"
-else
-  "${test[@]}"
+
+# Xvfb picks a free display number itself (-displayfd), so runs side by side
+# never share or fight over one.
+if command -v Xvfb >/dev/null 2>&1; then
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
+  read -r number <"$fifo" || true
+  [ -n "${number:-}" ] || { echo "run-tests: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$number"
+  unset WAYLAND_DISPLAY
 fi
+# One test per core: the preset's job count is for the large machines.
+ctest --preset "$preset" -j "$(nproc)"

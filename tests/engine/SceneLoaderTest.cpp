@@ -3,6 +3,7 @@
 #include "engine/EngineHarness.h"
 #include "engine/Recorder.h"
 #include "platform/LoadError.h"
+#include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
 
 namespace ch::test {
@@ -57,7 +58,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"not a map", "- just\n- a list\n", "1:1", "a scene file is a map"},
         BadScene{"override nowhere",
                  "objects:\n  - prefab: Panel\n    overrides:\n      Missing: { active: false }\n", "4:7",
-                 "override path 'Missing' leads nowhere"}),
+                 "override path 'Missing' leads nowhere"},
+        BadScene{"unknown top-level key", "objekts:\n  - name: A\nobjects: []\n", "1:1",
+                 "unknown key 'objekts' (expected objects)"},
+        BadScene{"call to no such handler",
+                 "objects:\n  - name: A\n    components:\n      TestRecorder: {}\n"
+                 "      UIButton: { target: A, call: TestRecorder.pong }\n",
+                 "5:36", "button call 'TestRecorder.pong': TestRecorder has no handler 'pong' (it has later, ping, pingOther)"},
+        BadScene{"call to an unknown class",
+                 "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: NoSuchClass.Back }\n",
+                 "4:36", "button call 'NoSuchClass.Back': unknown class 'NoSuchClass'"},
+        BadScene{"call not Class.handler",
+                 "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: ping }\n", "4:36",
+                 "button call 'ping': not Class.handler"},
+        BadScene{"call on a target without the class",
+                 "objects:\n  - name: A\n    components:\n      UIButton: { target: B, call: TestRecorder.ping }\n"
+                 "  - name: B\n",
+                 "4:36", "button call 'TestRecorder.ping': its target 'B' has no TestRecorder component"},
+        BadScene{"call wrong inside a prefab override",
+                 "objects:\n  - prefab: Panel\n    overrides:\n      Caption:\n"
+                 "        components: { UIButton: { target: PanelRoot/Caption, call: TestRecorder.pong } }\n",
+                 "5:68", "TestRecorder has no handler 'pong'"},
+        BadScene{"missing model",
+                 "objects:\n  - name: A\n    components:\n      MeshRenderer: { model: no_such_truck }\n", "4:30",
+                 "MeshRenderer.model: no file models/no_such_truck.yaml"},
+        BadScene{"missing texture",
+                 "objects:\n  - name: A\n    components:\n      UIImage: { texture: logo.png }\n", "4:27",
+                 "UIImage.texture: no file textures/logo.png"},
+        BadScene{"missing animation file",
+                 "objects:\n  - name: A\n    components:\n      Animation: { clips: [Door] }\n", "4:27",
+                 "Animation.clips: no file animations/Door.yaml"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)
@@ -124,6 +154,89 @@ TEST(SceneLoader, ScenesParsedAheadLoadTheSameAndReportTheirErrorsAtTheirLoad) {
     EXPECT_EQ(h.engine->scene().name(), "Empty") << "a failed load leaves the scene as it was";
     h.engine->loadNow("Lifecycle");
     EXPECT_NE(h.find("Panel/Caption"), nullptr);
+}
+
+}  // namespace
+}  // namespace ch::test
+
+namespace ch::test {
+namespace {
+
+TEST(SceneLoader, OneParseNamesEveryProblemOfTheFileOnce) {
+    // Three problems in three objects, and one inside a prefab used twice.
+    const char* yaml =
+        "objects:\n"
+        "  - name: A\n"
+        "    components:\n"
+        "      TestRecorder: { lable: x }\n"
+        "  - name: B\n"
+        "    components:\n"
+        "      UIButton: { target: A, call: TestRecorder.pong }\n"
+        "  - name: C\n"
+        "    components:\n"
+        "      TestRecorder: { other: Nowhere }\n"
+        "  - prefab: Panel\n"
+        "    overrides: { Caption: { components: { TestRecorder: { logUpdates: 7 } } } }\n"
+        "  - prefab: BadPanel\n"
+        "  - prefab: BadPanel\n"
+        "    name: BadPanel2\n";
+    try {
+        SceneLibrary::parseText(yaml, "bad.yaml", fixtureContent());
+        FAIL() << "no error";
+    } catch (const LoadError& e) {
+        const std::vector<std::string> want{
+            "bad.yaml:4:23: TestRecorder has no field 'lable'",
+            "bad.yaml:12:71: expected true or false, got \"7\"",
+            fixtureContent() + "/prefabs/BadPanel.yaml:5:21: TestRecorder has no field 'lable'",
+            "bad.yaml:10:30: other: reference 'Nowhere' leads nowhere",
+            "bad.yaml:7:36: button call 'TestRecorder.pong': TestRecorder has no handler 'pong' (it has later, ping, pingOther)",
+        };
+        EXPECT_EQ(e.lines(), want);
+    }
+}
+
+struct HandOff : Component {};
+const Registration<HandOff> handOff("TestHandOff", [](auto& c) { c.loadsScene("Next"); });
+struct HandOffGone : Component {};
+const Registration<HandOffGone> handOffGone("TestHandOffGone", [](auto& c) { c.loadsScene("Gone"); });
+
+std::string handOffContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/handoff"; }
+
+std::vector<std::string> loadErrors(EngineHarness& h, const std::string& scene) {
+    try {
+        h.engine->loadNow(scene);
+    } catch (const LoadError& e) {
+        return e.lines();
+    }
+    return {};
+}
+
+TEST(ScenePrefetch, TheFirstLoadAfterTheBootRefusesABrokenSceneTheGameNeeds) {
+    EngineHarness h(handOffContent(), "Boot");
+    h.engine->start();  // boots fine and parses every scene ahead
+    const auto errors = loadErrors(h, "Fine");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handoff/scenes/Next.yaml:4:23: TestRecorder has no field 'lable'"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(h.engine->scene().name(), "Boot") << "the boot card is as far as it goes";
+    EXPECT_EQ(loadErrors(h, "Fine"), errors) << "and stays refused";
+}
+
+TEST(ScenePrefetch, TheFirstLoadAfterTheBootNamesASceneTheGameNeedsThatHasNoFile) {
+    EngineHarness h(handOffContent(), "BootGone");
+    h.engine->start();
+    const auto errors = loadErrors(h, "Fine");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handoff/scenes/BootGone.yaml:4:7: TestHandOffGone loads scene 'Gone', which has no file"),
+              std::string::npos)
+        << errors[0];
+}
+
+TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {
+    EngineHarness h(handOffContent(), "Boot");
+    h.engine->loadNow("Boot");
+    EXPECT_EQ(loadErrors(h, "Fine"), std::vector<std::string>{});
+    EXPECT_EQ(loadErrors(h, "Unneeded").size(), 1u);
 }
 
 }  // namespace

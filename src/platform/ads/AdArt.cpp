@@ -27,7 +27,7 @@ void AdPainter::box(vec2 min, vec2 max, vec4 color, float radius) {
 
 void AdPainter::text(std::string_view s, vec2 min, vec2 max, float px, vec4 color, bool bold, TextAlign align,
                      bool wrap) {
-    FontAtlas& fonts = FontAtlas::instance();
+    Fonts& fonts = Fonts::get();
     TextStyle style;
     style.pixelSize = std::round(px);
     style.bold = bold;

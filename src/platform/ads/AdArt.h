@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/ads/AdCreative.h"
-#include "platform/stb/FontAtlas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UISystem.h"
 

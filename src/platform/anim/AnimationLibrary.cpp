@@ -2,9 +2,10 @@
 
 #include <map>
 
+#include "platform/ContentFormat.h"
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
-#include "platform/yaml/AnimationClipFile.h"
+#include "platform/TextFile.h"
 
 namespace ch {
 
@@ -30,7 +31,9 @@ std::shared_ptr<const AnimationClipSet> AnimationLibrary::get(const std::string&
     // A file of one unnamed clip names it after the file ("garage/TruckCome" gives "TruckCome").
     const size_t slash = name.rfind('/');
     const std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
-    auto set = std::make_shared<const AnimationClipSet>(parseAnimationClipFile(path, stem));
+    const auto text = readTextFile(path);
+    if (!text) throw LoadError(SourcePos{path, 1, 1}, "no such animation file");
+    auto set = std::make_shared<const AnimationClipSet>(ContentFormat::get().animations(*text, path, stem));
     c.emplace(path, set);
     return set;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Object.h"
 #include "platform/bullet/BulletBody.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 
@@ -165,6 +166,7 @@ void RaycastTruck::setWheel(int i, float driveForce, float brakeForce, float ste
 }
 
 float RaycastTruck::forwardSpeed() const {
+    if (!impl_->owner) return 0.0f;
     const btRigidBody& rb = *impl_->body.rb;
     return rb.getLinearVelocity().dot(rb.getWorldTransform().getBasis().getColumn(2));
 }
@@ -187,5 +189,35 @@ int RaycastTruck::groundedWheels() const {
         if (impl_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
     return n;
 }
+
+float RaycastTruck::mass() const { return impl_->owner ? impl_->owner->mass : 0.0f; }
+
+void RaycastTruck::wake() {
+    if (RigidBody* b = impl_->owner.get()) b->wake();
+}
+
+namespace {
+
+class BulletTruckBuilder : public TruckPhysics::Builder {
+public:
+    std::unique_ptr<TruckPhysics> build(Object& truck, const ChassisTuning& tuning,
+                                        const std::vector<WheelMount>& wheels, const LifeToken& owner,
+                                        std::function<void(float)> step) const override {
+        RigidBody* body = truck.get<RigidBody>();
+        if (!body) return nullptr;
+        auto t = std::make_unique<RaycastTruck>(*body, tuning, wheels);
+        body->addStepHook(owner, std::move(step));
+        return t;
+    }
+};
+
+TruckPhysics::Builder& bullet() {
+    static BulletTruckBuilder builder;
+    return builder;
+}
+
+const Backend<TruckPhysics::Builder>::Registration reg(&bullet);
+
+}  // namespace
 
 }  // namespace ch

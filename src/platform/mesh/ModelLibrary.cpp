@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/ContentFormat.h"
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
-#include "platform/yaml/ModelFile.h"
+#include "platform/TextFile.h"
 
 namespace ch {
 
@@ -27,7 +28,9 @@ const Model* ModelLibrary::find(const std::string& name, std::string& error) {
     if (it == byPath_.end()) {
         Entry e;
         try {
-            e.model = std::make_unique<Model>(parseModelFile(path));
+            const auto text = readTextFile(path);
+            if (!text) throw LoadError(path + ": cannot open model file");
+            e.model = std::make_unique<Model>(ContentFormat::get().model(*text, path));
             e.model->name = name;
         } catch (const LoadError& err) {
             e.error = err.what();

@@ -271,6 +271,10 @@ FontAtlas& FontAtlas::instance() {
     return atlas;
 }
 
+namespace {
+const Backend<Fonts>::Registration reg([]() -> Fonts& { return FontAtlas::instance(); });
+}  // namespace
+
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 FontAtlas::~FontAtlas() = default;
 

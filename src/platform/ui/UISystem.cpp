@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "platform/Object.h"
-#include "platform/stb/FontAtlas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HoldControl.h"
 #include "platform/ui/TextureCache.h"
@@ -308,7 +308,7 @@ vec2 UISystem::measureText(const UIText& text) const {
 }
 
 void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
-    FontAtlas& fonts = FontAtlas::instance();
+    Fonts& fonts = Fonts::get();
     fonts.trim();
     const float s = scale();
     impl_->collect(roots, screen_, s);

@@ -1,7 +1,7 @@
 #include "platform/ui/UIText.h"
 
 #include "platform/Registry.h"
-#include "platform/stb/FontAtlas.h"
+#include "platform/ui/Fonts.h"
 
 namespace ch {
 
@@ -25,7 +25,7 @@ vec2 UIText::measure(float wrapWidth) const {
     style.bold = bold;
     style.wrap = wrap;
     style.lineSpacing = lineSpacing;
-    return FontAtlas::instance().measure(text, style, wrapWidth);
+    return Fonts::get().measure(text, style, wrapWidth);
 }
 
 }  // namespace ch

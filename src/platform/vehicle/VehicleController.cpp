@@ -9,8 +9,6 @@
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/mesh/MeshData.h"
-#include "platform/bullet/RaycastTruck.h"
-#include "platform/bullet/RigidBody.h"
 #include "platform/ui/HoldControl.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
@@ -133,10 +131,7 @@ DrivetrainSetup VehicleController::drivetrainSetup() const {
 void VehicleController::created() { build(); }
 
 void VehicleController::build() {
-    RigidBody* body = object().get<RigidBody>();
-    body_ = body;
     drivetrain_.configure(drivetrainSetup());
-    if (!body) return;
 
     // Hubs from the wheel objects, in the truck's own space.
     const mat4 toTruck = glm::inverse(object().worldMatrix());
@@ -179,8 +174,7 @@ void VehicleController::build() {
     t.rollInfluence = rollInfluence;
     t.antiRoll = antiRoll;
     t.dragArea = dragArea;
-    truck_ = std::make_unique<RaycastTruck>(*body, t, mounts);
-    body->addStepHook(lifeToken(), [this](float dt) { physicsStep(dt); });
+    truck_ = TruckPhysics::build(object(), t, mounts, lifeToken(), [this](float dt) { physicsStep(dt); });
 }
 
 void VehicleController::onEnable() { currentRef() = this; }
@@ -311,16 +305,13 @@ void VehicleController::update() {
     const float dt = Time::unscaledDeltaTime();
     input_ = readControls(dt);
     showControls();
-    if (RigidBody* b = body_.get()) {
-        if (input_.gas > 0 || input_.brake > 0 || input_.handbrake || input_.steer != 0) b->wake();
-    }
+    if (truck_ && (input_.gas > 0 || input_.brake > 0 || input_.handbrake || input_.steer != 0)) truck_->wake();
     playSounds();
 }
 
 void VehicleController::physicsStep(float dt) {
-    RaycastTruck* t = truck_.get();
-    RigidBody* body = body_.get();
-    if (!t || !body) return;
+    TruckPhysics* t = truck_.get();
+    if (!t) return;
     const DriveInput in = isActiveAndEnabled() ? input_ : DriveInput{};
     const float v = t->forwardSpeed();
 
@@ -355,7 +346,7 @@ void VehicleController::physicsStep(float dt) {
     // pedals while rolling, the engine brake holds it back a little.
     const bool coasting = throttle <= 0 && service <= 0;
     const bool hold = coasting && std::abs(v) < 0.4f;
-    const float weightPerWheel = body->mass * kGravity / float(std::max(n, 1));
+    const float weightPerWheel = t->mass() * kGravity / float(std::max(n, 1));
     const float engineBrake = coasting && !in.handbrake ? 0.1f * weightPerWheel : 0.0f;
     for (int i = 0; i < n; ++i) {
         const WheelMount& s = t->mount(i);

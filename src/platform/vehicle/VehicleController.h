@@ -16,13 +16,12 @@
 #include "platform/Ref.h"
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckDrivetrain.h"
+#include "platform/vehicle/TruckPhysics.h"
 
 namespace ch {
 
 class AudioSource;
 class HoldControl;
-class RaycastTruck;
-class RigidBody;
 class Route;
 class RouteDriver;
 
@@ -92,7 +91,7 @@ public:
     bool reversing() const { return reversing_; }
     const DriveInput& input() const { return input_; }
     float wheelAngle() const { return wheelAngle_; }  // on-screen wheel, degrees clockwise
-    RaycastTruck* truck() const { return truck_.get(); }
+    TruckPhysics* truck() const { return truck_.get(); }
 
     void created() override;
     void onEnable() override;
@@ -110,8 +109,7 @@ private:
     float steerLimit(float speed) const;  // radians
     DrivetrainSetup drivetrainSetup() const;
 
-    Ref<RigidBody> body_;
-    std::unique_ptr<RaycastTruck> truck_;
+    std::unique_ptr<TruckPhysics> truck_;  // null without a RigidBody or wheels
     TruckDrivetrain drivetrain_;
     std::unique_ptr<RouteDriver> autopilot_;
     DriveInput input_;

@@ -1,13 +1,11 @@
 #include "platform/AdService.h"
 
+#include "platform/AdNetwork.h"
+#include "platform/AdScreen.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/ScenarioHooks.h"
 #include "platform/Time.h"
-#include "platform/ads/AdCreativeFile.h"
-#include "platform/ads/BannerOverlay.h"
-#include "platform/ads/FullScreenAd.h"
-#include "platform/ads/HouseAdNetwork.h"
 
 namespace ch {
 
@@ -40,19 +38,19 @@ namespace {
 
 AdService* g_service = nullptr;
 
-const ads::FullScreenTiming kInterstitialTiming{0.0, 0.0, 6.0};
-const ads::FullScreenTiming kVideoTiming{8.0, 5.0, 10.0};
+const FullScreenTiming kInterstitialTiming{0.0, 0.0, 6.0};
+const FullScreenTiming kVideoTiming{8.0, 5.0, 10.0};
 
 }  // namespace
 
 struct AdService::Impl {
-    ads::BannerSlotState slots[kBannerSlotCount];
-    ads::AdLoad interstitial;
-    ads::AdLoad video;
+    BannerSlotState slots[kBannerSlotCount];
+    AdLoad interstitial;
+    AdLoad video;
     // After the ad objects: a network keeps pointers to the ones it is loading.
-    std::unique_ptr<ads::HouseAdNetwork> main, videos;
-    ads::BannerOverlay banners{slots};
-    ads::FullScreenAd screen;
+    std::unique_ptr<AdNetwork> main, videos;
+    std::unique_ptr<Overlay> banners = AdNetwork::backend().banners(slots);
+    std::unique_ptr<AdScreen> screen = AdNetwork::backend().fullScreen();
     bool removed = false;
     bool started = false;
     bool overlays = false;
@@ -65,8 +63,8 @@ AdService::~AdService() {
     if (g_service == this) g_service = nullptr;
     if (impl_->overlays)
         if (Engine* e = Engine::currentOrNull()) {
-            e->removeOverlay(&impl_->banners);
-            e->removeOverlay(&impl_->screen);
+            e->removeOverlay(impl_->banners.get());
+            e->removeOverlay(impl_->screen.get());
         }
 }
 
@@ -87,34 +85,32 @@ void AdService::created() {
     g_service = this;
     Engine& engine = Engine::current();
     engine.makePersistent(object());
-    const auto& catalogue = ads::adCatalogue(engine.config().contentDir + "/ads");
+    const std::string& content = engine.config().contentDir;
     const auto s = static_cast<uint32_t>(seed);
-    impl_->main = std::make_unique<ads::HouseAdNetwork>(ads::NetworkSettings{account, loadDelay, fillRate, s}, catalogue);
-    impl_->videos =
-        std::make_unique<ads::HouseAdNetwork>(ads::NetworkSettings{videoNetworkId, loadDelay, fillRate, s + 1}, catalogue);
+    impl_->main = AdNetwork::backend().open(AdNetworkSettings{account, loadDelay, fillRate, s}, content);
+    impl_->videos = AdNetwork::backend().open(AdNetworkSettings{videoNetworkId, loadDelay, fillRate, s + 1}, content);
 }
 
 void AdService::start() {
     if (impl_->removed) return;
     const double now = Time::realtimeSinceStart();
-    using ads::AdFormat;
-    using ads::HouseAdNetwork;
+    const AdNetwork::Provider& ads = AdNetwork::backend();
     const std::string* units[kBannerSlotCount] = {&topLeftUnit, &topRightUnit, &smartUnit, &largeTopRightUnit};
     for (int i = 0; i < kBannerSlotCount; ++i) {
-        ads::BannerSlotState& slot = impl_->slots[i];
-        slot.load.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Banner) : *units[i];
+        BannerSlotState& slot = impl_->slots[i];
+        slot.load.unit = testAds ? ads.testUnit(AdFormat::Banner) : *units[i];
         slot.load.format = AdFormat::Banner;
         impl_->main->request(slot.load, now);
         slot.visible = false;
     }
-    impl_->interstitial.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Interstitial) : interstitialUnit;
+    impl_->interstitial.unit = testAds ? ads.testUnit(AdFormat::Interstitial) : interstitialUnit;
     impl_->interstitial.format = AdFormat::Interstitial;
     impl_->main->request(impl_->interstitial, now);
-    impl_->video.unit = testAds ? HouseAdNetwork::testUnit(AdFormat::Video) : videoUnit;
+    impl_->video.unit = testAds ? ads.testUnit(AdFormat::Video) : videoUnit;
     impl_->video.format = AdFormat::Video;
     impl_->videos->request(impl_->video, now);
-    Engine::current().addOverlay(&impl_->banners);
-    Engine::current().addOverlay(&impl_->screen);
+    Engine::current().addOverlay(impl_->banners.get());
+    Engine::current().addOverlay(impl_->screen.get());
     impl_->overlays = true;
     impl_->started = true;
 
@@ -126,7 +122,7 @@ void AdService::update() {
     const double now = Time::realtimeSinceStart();
     impl_->main->tick(now);
     impl_->videos->tick(now);
-    impl_->screen.tick(now);
+    impl_->screen->tick(now);
 }
 
 void AdService::showBanner(BannerSlot slot) {
@@ -141,9 +137,9 @@ void AdService::gameplayBreak() {
     if (!impl_->started) return;
     if (impl_->video.creative) {
         // One full-screen ad at a time; a ready video waits for the next break.
-        if (impl_->screen.showing()) return;
+        if (impl_->screen->showing()) return;
         const double now = Time::realtimeSinceStart();
-        impl_->screen.show(*impl_->video.creative, now, kVideoTiming);
+        impl_->screen->show(*impl_->video.creative, now, kVideoTiming);
         ++impl_->videosShown;
         impl_->videos->request(impl_->video, now);  // the video network reloads on its own
         return;
@@ -154,8 +150,8 @@ void AdService::gameplayBreak() {
 void AdService::interstitial() {
     if (!impl_->started) return;
     const double now = Time::realtimeSinceStart();
-    if (impl_->interstitial.creative && !impl_->screen.showing()) {
-        impl_->screen.show(*impl_->interstitial.creative, now, kInterstitialTiming);
+    if (impl_->interstitial.creative && !impl_->screen->showing()) {
+        impl_->screen->show(*impl_->interstitial.creative, now, kInterstitialTiming);
         ++impl_->interstitialsShown;
     }
     impl_->main->request(impl_->interstitial, now);
@@ -172,7 +168,7 @@ bool AdService::videoReady() const { return impl_->video.creative.has_value(); }
 int AdService::interstitialRequests() const { return impl_->interstitial.requests; }
 int AdService::interstitialsShown() const { return impl_->interstitialsShown; }
 int AdService::videosShown() const { return impl_->videosShown; }
-bool AdService::fullScreenShowing() const { return impl_->screen.showing(); }
+bool AdService::fullScreenShowing() const { return impl_->screen->showing(); }
 bool AdService::started() const { return impl_->started; }
 
 // The scenario line `expect banner SLOT visible|hidden`.

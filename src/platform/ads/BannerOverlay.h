@@ -2,17 +2,14 @@
 // The four banner slots of the advertising service, drawn over every scene at
 // the screen's top edge. A slot draws while it is shown and has a creative; a
 // tap on a drawn banner opens the promoted game's store page.
+#include "platform/AdNetwork.h"
 #include "platform/AdService.h"
-#include "platform/ads/HouseAdNetwork.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/UISystem.h"
 
 namespace ch::ads {
 
-struct BannerSlotState {
-    bool visible = false;
-    AdLoad load;
-};
+using ch::BannerSlotState;
 
 // Where a slot sits on a screen of that size.
 ScreenRect bannerRect(BannerSlot slot, glm::ivec2 screen);

@@ -5,23 +5,19 @@
 // game keeps running beneath it.
 #include <optional>
 
+#include "platform/AdScreen.h"
 #include "platform/ads/AdCreative.h"
-#include "platform/ui/Overlay.h"
 
 namespace ch::ads {
 
-struct FullScreenTiming {
-    double length = 0;      // a video's running time; 0 for a still interstitial
-    double closeAfter = 0;  // seconds before the X shows
-    double autoClose = 6;   // seconds after which it goes by itself
-};
+using ch::FullScreenTiming;
 
-class FullScreenAd : public Overlay {
+class FullScreenAd : public AdScreen {
 public:
-    void show(const AdCreative& c, double now, FullScreenTiming timing);
-    bool showing() const { return ad_.has_value(); }
-    void close() { ad_.reset(); }
-    void tick(double now);
+    void show(const AdCreative& c, double now, FullScreenTiming timing) override;
+    bool showing() const override { return ad_.has_value(); }
+    void close() override { ad_.reset(); }
+    void tick(double now) override;
 
     bool handlePointer(const PointerEvent& e, glm::ivec2 screen) override;
     void draw(UIDrawList& out, glm::ivec2 screen) const override;

@@ -10,29 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/AdNetwork.h"
 #include "platform/ads/AdCreative.h"
 
 namespace ch::ads {
 
-// One ad object of the caller (a banner slot, the interstitial): what it asks
-// for and what it holds.
-struct AdLoad {
-    std::string unit;
-    AdFormat format = AdFormat::Banner;
-    bool pending = false;
-    double dueAt = 0;
-    std::optional<AdCreative> creative;  // loaded and not yet used
-    int requests = 0;
-};
+using ch::AdLoad;
+using NetworkSettings = AdNetworkSettings;
 
-struct NetworkSettings {
-    std::string account;
-    float loadDelay = 1.5f;
-    float fillRate = 1.0f;
-    uint32_t seed = 1;
-};
-
-class HouseAdNetwork {
+class HouseAdNetwork : public AdNetwork {
 public:
     // The network's published test units, one per format.
     static const char* testUnit(AdFormat f);
@@ -43,10 +29,10 @@ public:
     bool setUp() const { return !settings_.account.empty(); }
     // Asks for a fresh creative for `load`; whatever it held is dropped. The
     // AdLoad must outlive the network or be cancelled.
-    void request(AdLoad& load, double now);
-    void cancel(AdLoad& load);
+    void request(AdLoad& load, double now) override;
+    void cancel(AdLoad& load) override;
     // Answers the requests that have come due.
-    void tick(double now);
+    void tick(double now) override;
 
 private:
     const AdCreative* pick(const AdLoad& load);

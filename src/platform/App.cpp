@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Engine.h"
-#include "platform/os/OpenAddress.h"
+#include "platform/OpenAddress.h"
 
 namespace ch::App {
 

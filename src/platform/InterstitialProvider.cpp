@@ -1,12 +1,11 @@
 #include "platform/InterstitialProvider.h"
 
+#include "platform/AdNetwork.h"
+#include "platform/AdScreen.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
-#include "platform/ads/AdCreativeFile.h"
-#include "platform/ads/FullScreenAd.h"
-#include "platform/ads/HouseAdNetwork.h"
 
 namespace ch {
 
@@ -20,9 +19,9 @@ static const Registration<InterstitialProvider> reg("InterstitialProvider", [](a
 });
 
 struct InterstitialProvider::Impl {
-    ads::AdLoad load;
-    std::unique_ptr<ads::HouseAdNetwork> network;  // after `load`, which it may point to
-    ads::FullScreenAd screen;
+    AdLoad load;
+    std::unique_ptr<AdNetwork> network;  // after `load`, which it may point to
+    std::unique_ptr<AdScreen> screen = AdNetwork::backend().fullScreen();
     bool overlay = false;
     int shown = 0;
 };
@@ -31,7 +30,7 @@ InterstitialProvider::InterstitialProvider() : impl_(std::make_unique<Impl>()) {
 
 InterstitialProvider::~InterstitialProvider() {
     if (impl_->overlay)
-        if (Engine* e = Engine::currentOrNull()) e->removeOverlay(&impl_->screen);
+        if (Engine* e = Engine::currentOrNull()) e->removeOverlay(impl_->screen.get());
 }
 
 InterstitialProvider& InterstitialProvider::of(const Object& o) {
@@ -45,12 +44,11 @@ InterstitialProvider& InterstitialProvider::of(const Object& o) {
 void InterstitialProvider::setUp() {
     if (impl_->network || !owner()) return;  // done, or the shared idle provider
     Engine& engine = Engine::current();
-    const auto& catalogue = ads::adCatalogue(engine.config().contentDir + "/ads");
-    impl_->network = std::make_unique<ads::HouseAdNetwork>(
-        ads::NetworkSettings{account, loadDelay, fillRate, static_cast<uint32_t>(seed)}, catalogue);
-    impl_->load.format = ads::AdFormat::Interstitial;
-    impl_->load.unit = testAds ? ads::HouseAdNetwork::testUnit(ads::AdFormat::Interstitial) : unit;
-    engine.addOverlay(&impl_->screen);
+    impl_->network = AdNetwork::backend().open(
+        AdNetworkSettings{account, loadDelay, fillRate, static_cast<uint32_t>(seed)}, engine.config().contentDir);
+    impl_->load.format = AdFormat::Interstitial;
+    impl_->load.unit = testAds ? AdNetwork::backend().testUnit(AdFormat::Interstitial) : unit;
+    engine.addOverlay(impl_->screen.get());
     impl_->overlay = true;
 }
 
@@ -59,7 +57,7 @@ void InterstitialProvider::created() { setUp(); }
 void InterstitialProvider::update() {
     const double now = Time::realtimeSinceStart();
     impl_->network->tick(now);
-    impl_->screen.tick(now);
+    impl_->screen->tick(now);
 }
 
 void InterstitialProvider::load() {
@@ -70,14 +68,14 @@ void InterstitialProvider::load() {
 bool InterstitialProvider::isReady() const { return impl_->load.creative.has_value(); }
 
 void InterstitialProvider::show() {
-    if (!impl_->load.creative || impl_->screen.showing()) return;
-    impl_->screen.show(*impl_->load.creative, Time::realtimeSinceStart(), {0.0, 0.0, 6.0});
+    if (!impl_->load.creative || impl_->screen->showing()) return;
+    impl_->screen->show(*impl_->load.creative, Time::realtimeSinceStart(), {0.0, 0.0, 6.0});
     impl_->load.creative.reset();
     ++impl_->shown;
 }
 
 int InterstitialProvider::requestCount() const { return impl_->load.requests; }
 int InterstitialProvider::shownCount() const { return impl_->shown; }
-bool InterstitialProvider::showing() const { return impl_->screen.showing(); }
+bool InterstitialProvider::showing() const { return impl_->screen->showing(); }
 
 }  // namespace ch

@@ -1,0 +1,16 @@
+#pragma once
+// Hands a web or store address to the platform's opener. Declared by the core,
+// implemented by the os/ backend (xdg-open on the desktop), as DateTimeText is.
+#include <string>
+
+namespace ch {
+
+// True for http://, https:// and market:// addresses with something after the
+// scheme and no blank, control or non-ASCII character; otherwise false and `error` says why.
+bool isOpenableAddress(const std::string& address, std::string& error);
+
+// Starts the opener on the address and returns at once. False with `error`
+// set if the address is refused or nothing could be started.
+bool openAddressExternally(const std::string& address, std::string& error);
+
+}  // namespace ch

@@ -1,5 +1,7 @@
 #pragma once
-// Picks the desktop or the headless window, renderer, physics and audio.
+// Picks the desktop or the headless window, renderer, physics and audio. The
+// backends without a choice (content format, fonts, image files, truck
+// physics, ad networks) register themselves with the core (platform/Backend.h).
 #include <memory>
 #include <string>
 

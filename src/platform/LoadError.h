@@ -25,4 +25,10 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The content as a whole cannot be used (a broken class registration, a scene
+// the game needs that is missing or broken): no later load can succeed.
+struct ContentRefused : LoadError {
+    using LoadError::LoadError;
+};
+
 }  // namespace ch

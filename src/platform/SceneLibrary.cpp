@@ -109,9 +109,9 @@ void SceneLibrary::settle() {
 
 const SceneTemplate& SceneLibrary::get(const std::string& name) {
     if (!registryProblems_) registryProblems_ = Registry::instance().problems();
-    if (!registryProblems_->empty()) throw LoadError(*registryProblems_);
+    if (!registryProblems_->empty()) throw ContentRefused(*registryProblems_);
     if (settling_) settle();
-    if (!refused_.empty()) throw LoadError(refused_);
+    if (!refused_.empty()) throw ContentRefused(refused_);
     const Entry& e = parsed(name);
     if (!e.errors.empty()) throw LoadError(e.errors);
     if (std::find(loaded_.begin(), loaded_.end(), name) == loaded_.end()) loaded_.push_back(name);

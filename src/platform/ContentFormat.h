@@ -19,6 +19,10 @@ public:
     virtual ~ContentFormat() = default;
     static ContentFormat& get() { return Backend<ContentFormat>::get(); }
 
+    // Builds whatever the parser sets up on first use, before files are
+    // parsed on several threads at once.
+    virtual void prepare() const {}
+
     // A scene file; prefabs are read from contentDir/prefabs/ as they are met.
     // Every problem is appended to `errors` ("file:line:column: message") and
     // parsing goes on where it can; null when the text is no scene at all.

@@ -128,7 +128,10 @@ std::vector<std::string> SceneLibrary::catalogue() const {
 }
 
 void SceneLibrary::prefetchAll() {
-    if (!pool_) pool_ = std::make_unique<WorkerPool>();
+    if (!pool_) {
+        ContentFormat::get().prepare();
+        pool_ = std::make_unique<WorkerPool>();
+    }
     for (const std::string& name : catalogue()) {
         std::shared_ptr<Entry>& e = entries_[name];
         if (e) continue;

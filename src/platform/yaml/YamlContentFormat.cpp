@@ -1,4 +1,6 @@
 // The content format of this build: YAML, through yaml-cpp.
+#include <yaml-cpp/yaml.h>
+
 #include "platform/ContentFormat.h"
 #include "platform/yaml/AdFile.h"
 #include "platform/yaml/AnimationClipFile.h"
@@ -9,8 +11,34 @@ namespace ch {
 
 namespace {
 
+// Every kind of node and value the content uses, once.
+const char* const kEveryConstruct = R"(# a comment
+block: { flow: [1, -2.5, true, off, ~, "double", 'single', "#ff8000"] }
+list:
+  - name: A
+    text: |
+      literal
+  - &anchor plain words
+  - *anchor
+)";
+
 class YamlContentFormat : public ContentFormat {
 public:
+    // yaml-cpp builds its scanner's patterns and its tables of true and false
+    // words on first use; build them on one thread.
+    void prepare() const override {
+        const YAML::Node doc = YAML::Load(kEveryConstruct);
+        for (const YAML::Node& v : doc["block"]["flow"]) {
+            bool b;
+            int i;
+            float f;
+            std::string s;
+            YAML::convert<bool>::decode(v, b);
+            YAML::convert<int>::decode(v, i);
+            YAML::convert<float>::decode(v, f);
+            YAML::convert<std::string>::decode(v, s);
+        }
+    }
     std::unique_ptr<SceneTemplate> scene(const std::string& text, const std::string& file, const std::string& contentDir,
                                          std::vector<std::string>& errors) const override {
         return parseSceneYaml(text, file, contentDir, errors);

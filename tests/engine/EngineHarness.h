@@ -14,14 +14,16 @@ inline std::string fixtureContent() { return std::string(CRUDEHAUL_TEST_DIR) + "
 inline std::string gameContent() { return CRUDEHAUL_SOURCE_CONTENT; }
 
 struct EngineHarness {
-    explicit EngineHarness(std::string content = fixtureContent(), std::string boot = "Empty") {
+    // `drawing`: a renderer that counts what it would draw, so the engine lays
+    // out pictures and everything that exists only to be seen is computed.
+    explicit EngineHarness(std::string content = fixtureContent(), std::string boot = "Empty", bool drawing = false) {
         EngineConfig c;
         c.contentDir = std::move(content);
         c.bootScene = std::move(boot);
         c.headless = true;
         c.simulatedClock = true;
         engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(),
-                                          std::make_unique<HeadlessRenderer>());
+                                          std::make_unique<HeadlessRenderer>(drawing));
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);

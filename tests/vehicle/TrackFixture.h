@@ -16,7 +16,7 @@
 namespace ch::test {
 
 struct Track {
-    EngineHarness h{gameContent(), "TestTrack"};
+    EngineHarness h{gameContent(), "TestTrack", true};  // wheels are placed only where they are seen
 
     Track() {
         VehicleScenario::releaseAll();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
@@ -174,7 +175,9 @@ void VehicleController::build() {
     t.rollInfluence = rollInfluence;
     t.antiRoll = antiRoll;
     t.dragArea = dragArea;
-    truck_ = TruckPhysics::build(object(), t, mounts, lifeToken(), [this](float dt) { physicsStep(dt); });
+    truck_ = TruckPhysics::build(object(), t, mounts, lifeToken(), [this](float dt) {
+        Engine::current().guarded(*this, "physicsStep", [&] { physicsStep(dt); });
+    });
 }
 
 void VehicleController::onEnable() { currentRef() = this; }
@@ -361,7 +364,8 @@ void VehicleController::physicsStep(float dt) {
     float slip = 0;
     for (int i = 0; i < n; ++i) slip = std::max(slip, t->wheel(i).slip);
     slip_ = std::abs(v) > 2.0f ? slip : 0.0f;
-    placeWheels();
+    // The wheels' turning and steering exist only to be seen.
+    if (Engine::current().renderer().drawsPictures()) placeWheels();
 }
 
 void VehicleController::placeWheels() {

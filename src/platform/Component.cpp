@@ -1,5 +1,7 @@
 #include "platform/Component.h"
 
+#include <stdexcept>
+
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
@@ -41,6 +43,10 @@ void Component::refreshLive() {
 vec3 Component::position() const { return owner_->position(); }
 
 void Component::invoke(const std::string& handler, float seconds) {
+    // Every name a class schedules is declared with its registration and
+    // checked at start; an undeclared one is a slip in the code.
+    if (!classInfo().declaresInvoke(handler))
+        throw std::logic_error("invoke(\"" + handler + "\") names no handler " + className() + " declares it schedules");
     Engine& e = Engine::current();
     e.scheduler().schedule(*this, handler, e.time + seconds);
 }

@@ -264,6 +264,8 @@ void Engine::frame(double realDt) {
         try {
             instantiate(name);
             runFrameSteps();
+        } catch (const ContentRefused&) {
+            throw;  // the content the game needs is broken: nothing can be played
         } catch (const LoadError& e) {
             std::fprintf(stderr, "crudehaul: %s; staying in scene %s\n", e.what(), scene_->name().c_str());
         }

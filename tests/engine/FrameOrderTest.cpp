@@ -53,7 +53,8 @@ public:
 };
 
 const Registration<FrameProbe> reg("TestFrameProbe", [](auto& c) {
-    c.field("label", &FrameProbe::label).handler("pressed", &FrameProbe::pressed).handler("delayed", &FrameProbe::delayed);
+    c.field("label", &FrameProbe::label).handler("pressed", &FrameProbe::pressed).handler("delayed", &FrameProbe::delayed)
+        .invokes("delayed");
 });
 
 // Counts steps; on its first step after `fireTrigger` it reports a trigger.
@@ -198,6 +199,30 @@ TEST(FrameFailures, AFailingStepIsReportedOnceAndTheFrameGoesOn) {
     EXPECT_EQ(err, "crudehaul: TestThrowingStep.update on Other failed: wheel fell off; the game goes on\n");
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "probe.update"), 3);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "render"), 3);
+}
+
+// Schedules a handler it never declared: a slip the engine reports, not a
+// call that silently never comes.
+class UndeclaredInvoke : public Component {
+public:
+    void update() override { invoke("later", 1.0f); }
+    void later() {}
+};
+const Registration<UndeclaredInvoke> undeclaredReg("TestUndeclaredInvoke",
+                                                   [](auto& c) { c.handler("later", &UndeclaredInvoke::later); });
+
+TEST(FrameFailures, AnUndeclaredDelayedCallIsReportedAndNotScheduled) {
+    ProbeGame g;
+    g.engine->frame(1.0 / 60);
+    g.engine->scene().find("Other")->add<UndeclaredInvoke>();
+    const size_t pending = g.engine->scheduler().pending();
+    testing::internal::CaptureStderr();
+    g.engine->frame(1.0 / 60);
+    g.engine->frame(1.0 / 60);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TestUndeclaredInvoke.update on Other failed: invoke(\"later\")"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "reported once";
+    EXPECT_EQ(g.engine->scheduler().pending(), pending);
 }
 
 TEST(FrameFailures, ASceneThatFailsToLoadLeavesTheOldOneRunning) {

@@ -24,6 +24,7 @@ static const Registration<Recorder> reg("TestRecorder", [](auto& c) {
         .field("logUpdates", &Recorder::logUpdates)
         .field("wakeOther", &Recorder::wakeOther)
         .handler("ping", &Recorder::ping)
+        .invokes("ping")
         .handler("pingOther", &Recorder::pingOther)
         .handler("later", &Recorder::later);
 });

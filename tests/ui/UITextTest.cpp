@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "platform/stb/FontAtlas.h"
 #include "platform/ui/TextureCache.h"
@@ -162,6 +164,54 @@ TEST(UITextGlyphs, ShadowUnderTextAndHiddenWithItsImage) {
 
     image(*o)->setEnabled(false);
     EXPECT_TRUE(glyphsOf(sys, ui).empty()) << "a disabled image takes its object's text with it";
+}
+
+}  // namespace
+
+namespace {
+
+// Layouts are kept between pictures: whatever changes must still show.
+TEST(UITextLayout, AKeptLayoutFollowsEveryChangeOfTextStyleAndPlace) {
+    UIScene ui;
+    UISystem sys;
+    sys.setScreenSize({1280, 720});
+    Object* o = element(*ui.canvas, "Clock", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
+    UIText* t = makeText(*o, "01:00", 40);
+    auto draw = [&] {
+        UIDrawList l;
+        sys.build(l, ui.roots());
+        return l.quads;
+    };
+    auto left = [](const std::vector<UIQuad>& q) { return q.empty() ? 0.0f : q.front().min.x; };
+    const auto first = draw();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(std::memcmp(draw().data(), first.data(), first.size() * sizeof(UIQuad)), 0) << "the same picture again";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const std::vector<UIQuad>&, const std::vector<UIQuad>&)> shows;
+    } cases[] = {
+        {"new text", [&] { t->text = "00:59:9"; }, [](auto& a, auto&) { return a.size() == 7; }},
+        {"bigger", [&] { t->fontSize = 60; },
+         [](auto& a, auto& b) { return a.back().max.y - a.back().min.y > b.back().max.y - b.back().min.y; }},
+        {"moved", [&] { o->get<UIRect>()->position.x += 100; },
+         [&](auto& a, auto& b) { return std::abs(left(a) - left(b) - 100 * 720.0f / 720.0f) < 1.5f; }},
+        {"aligned left", [&] { t->align = "left"; }, [&](auto& a, auto& b) { return left(a) < left(b); }},
+        {"bold", [&] { t->bold = true; }, [](auto& a, auto& b) { return a.back().max.x != b.back().max.x; }},
+    };
+    std::vector<UIQuad> before = draw();
+    for (const Case& c : cases) {
+        c.change();
+        const auto after = draw();
+        EXPECT_TRUE(c.shows(after, before)) << c.what;
+        before = after;
+    }
+    // A text that goes and another that comes in its place draw their own glyphs.
+    o->destroy();
+    ui.scene.collectDestroyed();
+    Object* o2 = element(*ui.canvas, "Clock", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
+    makeText(*o2, "GO", 40);
+    EXPECT_EQ(draw().size(), 2u);
 }
 
 }  // namespace

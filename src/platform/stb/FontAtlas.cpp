@@ -346,8 +346,8 @@ void FontAtlas::layout(std::string_view utf8, const TextStyle& style, vec2 boxMi
 
 const std::vector<uint32_t>& FontAtlas::pages() const { return impl_->handles; }
 
-void FontAtlas::trim(size_t maxPages) {
-    if (impl_->pages.size() <= maxPages) return;
+bool FontAtlas::trim(size_t maxPages) {
+    if (impl_->pages.size() <= maxPages) return false;
     impl_->baked.clear();
     TextureCache& cache = TextureCache::instance();
     for (Page& p : impl_->pages) {
@@ -358,6 +358,7 @@ void FontAtlas::trim(size_t maxPages) {
     }
     impl_->pages.clear();
     impl_->handles.clear();
+    return true;
 }
 
 }  // namespace ch

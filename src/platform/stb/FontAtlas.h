@@ -33,7 +33,7 @@ public:
     // Once pages pile up (many sizes after resizes), wipes the atlas so that it
     // is baked afresh. Call only between frames' draw lists, never while one is
     // being filled: glyphs handed out earlier stop being valid.
-    void trim(size_t maxPages = 6) override;
+    bool trim(size_t maxPages = 6) override;
 
 private:
     struct Impl;

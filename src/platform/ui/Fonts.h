@@ -46,9 +46,10 @@ public:
     // Appends the glyphs of the text placed in the box [boxMin, boxMax], on whole pixels.
     virtual void layout(std::string_view utf8, const TextStyle& style, vec2 boxMin, vec2 boxMax,
                         std::vector<GlyphQuad>& out) = 0;
-    // Once pages pile up (many sizes after resizes), starts the pages afresh.
-    // Call only between frames' draw lists: glyphs handed out earlier stop being valid.
-    virtual void trim(size_t maxPages = 6) = 0;
+    // Once pages pile up (many sizes after resizes), starts the pages afresh
+    // and returns true: glyphs handed out earlier stop being valid. Call only
+    // between frames' draw lists.
+    virtual bool trim(size_t maxPages = 6) = 0;
 };
 
 }  // namespace ch

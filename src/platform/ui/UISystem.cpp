@@ -1,5 +1,7 @@
 #include "platform/ui/UISystem.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -100,7 +102,20 @@ struct Finger {
 struct UISystem::Impl {
     std::vector<Finger> fingers;
     mutable std::vector<Node> nodes;
-    mutable std::vector<GlyphQuad> glyphs;
+    // Each text's last layout: laid out again only when its text, style or
+    // box changes, or the glyph pages were started afresh.
+    struct TextLayout {
+        LifeToken life;
+        std::string text;
+        TextStyle style;
+        vec2 boxMin{0.0f}, boxMax{0.0f};
+        uint64_t pages = 0;
+        bool seen = false;
+        std::vector<GlyphQuad> glyphs;
+    };
+    mutable std::unordered_map<const UIText*, TextLayout> layouts;
+    mutable uint64_t pages = 1;  // goes up whenever the font pages are reset
+    const std::vector<GlyphQuad>& layoutOf(const UIText& t, const TextStyle& style, vec2 boxMin, vec2 boxMax) const;
     struct CanvasEntry {
         Canvas* canvas;
         size_t root;
@@ -307,9 +322,30 @@ vec2 UISystem::measureText(const UIText& text) const {
     return text.measure(wrapWidth);
 }
 
+const std::vector<GlyphQuad>& UISystem::Impl::layoutOf(const UIText& t, const TextStyle& style, vec2 boxMin,
+                                                       vec2 boxMax) const {
+    TextLayout& l = layouts[&t];
+    const bool same = l.life == t.lifeToken() && l.pages == pages && l.boxMin == boxMin && l.boxMax == boxMax &&
+                      l.text == t.text && l.style.pixelSize == style.pixelSize && l.style.bold == style.bold &&
+                      l.style.align == style.align && l.style.valign == style.valign && l.style.wrap == style.wrap &&
+                      l.style.lineSpacing == style.lineSpacing;
+    l.seen = true;
+    if (same) return l.glyphs;
+    l.life = t.lifeToken();
+    l.text = t.text;
+    l.style = style;
+    l.boxMin = boxMin;
+    l.boxMax = boxMax;
+    l.pages = pages;
+    l.glyphs.clear();
+    Fonts::get().layout(t.text, style, boxMin, boxMax, l.glyphs);
+    return l.glyphs;
+}
+
 void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
     Fonts& fonts = Fonts::get();
-    fonts.trim();
+    if (fonts.trim()) ++impl_->pages;
+    for (auto& [text, l] : impl_->layouts) l.seen = false;
     const float s = scale();
     impl_->collect(roots, screen_, s);
     for (const Node& n : impl_->nodes) {
@@ -372,9 +408,7 @@ void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
             style.valign = t.valign == "top"      ? TextVAlign::Top
                            : t.valign == "bottom" ? TextVAlign::Bottom
                                                   : TextVAlign::Middle;
-            auto& glyphs = impl_->glyphs;
-            glyphs.clear();
-            fonts.layout(t.text, style, r.min, r.max, glyphs);
+            const std::vector<GlyphQuad>& glyphs = impl_->layoutOf(t, style, r.min, r.max);
             const vec4 color = t.color * tint;
             auto emit = [&](vec2 offset, vec4 c) {
                 for (const GlyphQuad& g : glyphs) {
@@ -395,6 +429,8 @@ void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
             emit(vec2(0.0f), color);
         }
     }
+    // Texts that were not drawn this time (gone, or off) let their layouts go.
+    std::erase_if(impl_->layouts, [](const auto& e) { return !e.second.seen; });
 }
 
 }  // namespace ch

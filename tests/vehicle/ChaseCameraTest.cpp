@@ -1,6 +1,7 @@
 // The follow camera's framing, by the process-wide flags, and the ground.
 #include <gtest/gtest.h>
 
+#include "platform/render/Camera.h"
 #include "platform/render/Terrain.h"
 #include "vehicle/TrackFixture.h"
 
@@ -62,6 +63,45 @@ TEST(ChaseCamera, SwingsRoundBehindATurningTruckAndNeverGoesUnderground) {
     const vec3 back = glm::normalize(vec3(cam.object().position() - v.object().position()) * vec3(1, 0, 1));
     const vec3 forward = glm::normalize(v.object().forward() * vec3(1, 0, 1));
     EXPECT_LT(glm::dot(back, forward), -0.8f);
+}
+
+// The angle (degrees) between the truck's heading and the camera's view of it.
+float trailing(const Object& cam, const Object& truck) {
+    const vec3 view = cam.forward() * vec3(1, 0, 1), nose = truck.forward() * vec3(1, 0, 1);
+    return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(view), glm::normalize(nose)), -1.0f, 1.0f)));
+}
+
+TEST(ChaseCamera, AHardTurnNeverShowsTheTrucksSide) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    ChaseCamera& cam = *t.obj("ChaseCameraRig1").get<ChaseCamera>();
+    t.seconds(1);
+    // The truck spun round on the spot (a crash, a handbrake turn): the view
+    // swings with it at once as far as it must, then eases in behind.
+    for (float turn : {90.0f, -150.0f}) {
+        v.object().setLocalEulerAngles(v.object().localEulerAngles() + vec3(0, turn, 0));
+        t.h.frames(1);
+        EXPECT_LT(trailing(cam.object(), v.object()), cam.maxSwing + 8.0f) << "turned " << turn;
+        t.seconds(3);
+        EXPECT_LT(trailing(cam.object(), v.object()), 4.0f) << "settled behind after " << turn;
+    }
+}
+
+TEST(ChaseCamera, PullsBackAndWidensWithSpeed) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    ChaseCamera& cam = *t.obj("ChaseCameraRig1").get<ChaseCamera>();
+    const Camera& lens = *cam.object().get<Camera>();
+    t.seconds(2);
+    const float restFov = lens.fov;
+    const float restGap = glm::length(cam.object().position() - v.object().position());
+    t.hold("gas", true);
+    ASSERT_GT(t.until([&] { return v.speedKmh() >= 70.0f; }, 40), 0);
+    t.seconds(1);
+    EXPECT_GT(glm::length(cam.object().position() - v.object().position()), restGap * 1.08f);
+    EXPECT_GT(lens.fov, restFov + 3.0f);
+    EXPECT_LT(lens.fov, restFov + cam.speedFov * 1.3f + 0.01f);
+    t.hold("gas", false);
 }
 
 }  // namespace

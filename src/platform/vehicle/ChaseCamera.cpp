@@ -1,10 +1,12 @@
 #include "platform/vehicle/ChaseCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Terrain.h"
 
 namespace ch {
@@ -17,11 +19,15 @@ const Registration<ChaseCamera> reg("ChaseCamera", [](auto& c) {
         .field("lookAtHeight", &ChaseCamera::lookAtHeight)
         .field("followSpeed", &ChaseCamera::followSpeed)
         .field("turnSpeed", &ChaseCamera::turnSpeed)
-        .field("groundClearance", &ChaseCamera::groundClearance);
+        .field("groundClearance", &ChaseCamera::groundClearance)
+        .field("maxSwing", &ChaseCamera::maxSwing)
+        .field("speedPullBack", &ChaseCamera::speedPullBack)
+        .field("speedFov", &ChaseCamera::speedFov);
 });
 
 constexpr float kPi = 3.14159265f;
 constexpr float kJump = 60.0f;  // m in one frame: the truck was placed, not driven
+constexpr float kFullSpeed = 100.0f / 3.6f;  // the speed at which the pull-back is whole
 
 float wrap(float a) {
     while (a > kPi) a -= 2 * kPi;
@@ -67,12 +73,17 @@ float ChaseCamera::ground(float x, float z) {
 vec3 ChaseCamera::desiredPosition(float yaw) const {
     const Framing f = framing();
     const vec3 p = target->position();
-    return p + vec3(-std::sin(yaw) * f.distance, f.height, -std::cos(yaw) * f.distance);
+    const float k = std::clamp(speed_ / kFullSpeed, 0.0f, 1.3f);
+    const float back = f.distance * (1.0f + speedPullBack * k);
+    return p + vec3(-std::sin(yaw) * back, f.height, -std::cos(yaw) * back);
 }
 
 void ChaseCamera::snap() { haveState_ = false; }
 
-void ChaseCamera::start() { snap(); }
+void ChaseCamera::start() {
+    if (const Camera* c = object().get<Camera>()) baseFov_ = c->fov;
+    snap();
+}
 
 void ChaseCamera::update() {
     const Object& t = *target;
@@ -80,15 +91,31 @@ void ChaseCamera::update() {
     const float dt = Time::deltaTime();
     if (!haveState_ || glm::length(p - lastTarget_) > kJump) {
         yaw_ = yawOf(t);
+        speed_ = 0;
         object().setPosition(desiredPosition(yaw_));
         haveState_ = true;
     } else {
-        // Swing round behind the truck and close in, both eased.
-        yaw_ = wrap(yaw_ + wrap(yawOf(t) - yaw_) * (1.0f - std::exp(-turnSpeed * dt)));
+        if (dt > 0) {
+            const vec3 moved = p - lastTarget_;
+            const float now = glm::length(vec2(moved.x, moved.z)) / dt;
+            speed_ += (now - speed_) * (1.0f - std::exp(-2.0f * dt));
+        }
+        // Swing round behind the truck and close in, both eased; however hard
+        // the turn, the view stays within maxSwing of the truck's heading.
+        const float heading = yawOf(t);
+        yaw_ = wrap(yaw_ + wrap(heading - yaw_) * (1.0f - std::exp(-turnSpeed * dt)));
+        const float swing = glm::radians(maxSwing);
+        yaw_ = wrap(heading - std::clamp(wrap(heading - yaw_), -swing, swing));
+        // Round the truck by the eased bearing (so it can never be left at
+        // its side); only the height eases toward where it wants to be, so
+        // bumps and crests do not shake the picture.
         const vec3 want = desiredPosition(yaw_);
-        object().setPosition(glm::mix(object().position(), want, 1.0f - std::exp(-followSpeed * dt)));
+        const float y = glm::mix(object().position().y, want.y, 1.0f - std::exp(-followSpeed * dt));
+        object().setPosition(vec3(want.x, y, want.z));
     }
     lastTarget_ = p;
+    if (Camera* c = object().get<Camera>(); c && baseFov_ > 0)
+        c->fov = baseFov_ + speedFov * std::clamp(speed_ / kFullSpeed, 0.0f, 1.3f);
 
     vec3 cam = object().position();
     const float floor = ground(cam.x, cam.z) + groundClearance;

@@ -1,0 +1,76 @@
+#include "play/GameTime.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/AdService.h"
+#include "platform/Registry.h"
+#include "platform/Time.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace ch {
+
+namespace {
+const Registration<GameTime> reg("GameTime", [](auto& c) {
+    c.field("OilTanker1", &GameTime::OilTanker1)
+        .field("OilTanker2", &GameTime::OilTanker2)
+        .field("OilTanker3", &GameTime::OilTanker3)
+        .field("TimeR", &GameTime::TimeR)
+        .field("GameOver1", &GameTime::GameOver1)
+        .field("Seconds", &GameTime::Seconds);
+});
+
+VehicleController& controllerOf(const Ref<Object>& truck) {
+    VehicleController* v = truck->get<VehicleController>();
+    if (!v) throw MissingReference();
+    return *v;
+}
+
+// At least two digits, a minus sign before them when negative: 5 is 05, -1 is -01.
+std::string twoDigits(int64_t v) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return v < 0 ? "-" + digits : digits;
+}
+}  // namespace
+
+void GameTime::start() {
+    OnlyOnce = true;
+    Time::setTimeScale(1.0f);
+    timestop = true;
+}
+
+// C++ division truncates toward zero and the remainder takes the sign of
+// the count, as the display wants.
+std::string GameTime::formateTime() const {
+    const int64_t s = Seconds;
+    return twoDigits(s / 60) + ":" + twoDigits(s % 60);
+}
+
+// What is over a second is dropped: a long frame gives one tick. The count
+// stops at the lowest int rather than wrapping round to a huge time.
+void GameTime::update() {
+    at += Time::deltaTime();
+    if (at >= 1.0f && timestop) {
+        TimeR->text = formateTime();
+        if (Seconds > std::numeric_limits<int>::min()) --Seconds;
+        at = 0;
+    }
+    if (Seconds != -2) return;
+    if (OnlyOnce) {
+        OnlyOnce = false;
+        AdService::current().showBanner(BannerSlot::TopRight);
+        AdService::current().showBanner(BannerSlot::TopLeft);
+        AdService::current().gameplayBreak();
+        AdService::current().hideBanner(BannerSlot::Smart);
+    }
+    controllerOf(OilTanker1).setEnabled(false);
+    controllerOf(OilTanker2).setEnabled(false);
+    controllerOf(OilTanker3).setEnabled(false);
+    GameOver1->setActive(true);
+    // No truck has run yet: nothing to silence.
+    if (VehicleController* current = VehicleController::current()) current->stopSounds();
+}
+
+}  // namespace ch

@@ -136,6 +136,13 @@ std::string checkShape(const std::vector<std::string>& w) {
         return n == 2 && toNumber(w[1]) && *toNumber(w[1]) >= 0 && *toNumber(w[1]) <= kMaxWaitSeconds
                    ? ""
                    : "usage: wait SECONDS (0 to " + fmt(kMaxWaitSeconds) + ")";
+    if (cmd == "until") {
+        const std::string usage = "usage: until SECONDS expect ... (0 to " + fmt(kMaxWaitSeconds) + ")";
+        if (n < 4 || !toNumber(w[1]) || *toNumber(w[1]) < 0 || *toNumber(w[1]) > kMaxWaitSeconds ||
+            w[2] != "expect")
+            return usage;
+        return checkShape(std::vector<std::string>(w.begin() + 2, w.end()));
+    }
     if (cmd == "press") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: press Class.handler";
     if (cmd == "click") return n == 2 && objectSpec(w[1]) ? "" : "usage: click Class.Field";
     if (cmd == "key") return n == 2 && w[1] == "back" ? "" : "usage: key back";
@@ -235,13 +242,36 @@ bool ScenarioRunner::load(const std::string& text, std::string& error) {
 }
 
 int ScenarioRunner::fail(const ScenarioLine& l, const std::string& expected, const std::string& got) {
-    std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.c_str(), l.number, expected.c_str(), got.c_str());
+    if (probing_) {
+        lastExpected_ = expected;
+        lastGot_ = got;
+    } else {
+        std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.c_str(), l.number, expected.c_str(), got.c_str());
+    }
     return 1;
 }
 
 int ScenarioRunner::bad(const ScenarioLine& l, const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, why.c_str());
     return 2;
+}
+
+// Frames until the expectation holds, checked before each frame; at most
+// `seconds` of frames, then the last miss is the failure.
+int ScenarioRunner::until(const ScenarioLine& l, double frameSeconds) {
+    const double seconds = *toNumber(l.words[1]);
+    ScenarioLine inner = l;
+    inner.words.assign(l.words.begin() + 2, l.words.end());
+    const long limit = std::lround(seconds / frameSeconds);
+    for (long i = 0;; ++i) {
+        probing_ = true;
+        const int rc = execute(inner, frameSeconds);
+        probing_ = false;
+        if (rc != 1) return rc;
+        if (i >= limit || engine_.quitRequested)
+            return fail(l, lastExpected_ + " within " + fmt(seconds) + " s", lastGot_);
+        engine_.frame(frameSeconds);
+    }
 }
 
 void ScenarioRunner::runFrames(long n, double frameSeconds) {
@@ -312,6 +342,7 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         runFrames(std::lround(*toNumber(w[1]) / frameSeconds), frameSeconds);
         return 0;
     }
+    if (cmd == "until") return until(l, frameSeconds);
     if (cmd == "press") {
         std::string cls, handler;
         splitDotted(w[1], cls, handler);

@@ -32,10 +32,14 @@ private:
     int fail(const ScenarioLine& l, const std::string& expected, const std::string& got);
     int bad(const ScenarioLine& l, const std::string& why);
     void runFrames(long n, double frameSeconds);
+    int until(const ScenarioLine& l, double frameSeconds);
 
     Engine& engine_;
     std::string file_;
     std::vector<ScenarioLine> lines_;
+    // While `until` probes, a miss is kept here instead of printed.
+    bool probing_ = false;
+    std::string lastExpected_, lastGot_;
 };
 
 }  // namespace ch

@@ -55,6 +55,12 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"clock +1e300\n", 2, "t.scenario:1: usage: clock +S or clock -S (at most a century)\n"},
         {"expect text \"unterminated\n", 2, "t.scenario:1: unterminated quoted text\n"},
         {"frames 1\npress LoadingToMainMenu.nothing\n", 2, "t.scenario:2: LoadingToMainMenu has no handler 'nothing'\n"},
+        // until: frames only as long as the expectation needs, then its last miss.
+        {"until 5 expect scene MainMenu\nexpect loaded MainMenu 1\nexpect loaded Boot 1\n", 0, ""},
+        {"until 1 expect scene MainMenu\n", 1, "t.scenario:1: expected scene MainMenu within 1 s, got scene Boot\n"},
+        {"until 1e300 expect scene Boot\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
+        {"until 5 frames 1\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
+        {"until 5 expect nothing\n", 2, "t.scenario:1: unknown expectation 'nothing'\n"},
         // A bad line is found before anything runs, however late it stands.
         {"frames 1\nexpect scene Garage\nbogus\n", 2, "t.scenario:3: unknown line 'bogus'\n"},
     };

@@ -62,9 +62,12 @@ const Registration<LevelCode> mode1("LevelCode", [](auto& c) { describe(c); });
 const Registration<LevelCode2> mode2("LevelCode2", [](auto& c) { describe(c); });
 }  // namespace
 
+void LevelCode::setLevelKey(int level) { Prefs::setInt("Level", level); }
+void LevelCode2::setLevelKey(int level) { Prefs::setInt("Level2", level); }
+
 void LevelSelection::start() {
     Cameras->setActive(false);
-    Prefs::setInt(levelKey_, 0);
+    setLevelKey(0);
 }
 
 // The reveal is a delayed call on this component, so it still comes after
@@ -82,7 +85,7 @@ void LevelSelection::choose(const char* reveal) {
 void LevelSelection::reveal(int level, const Ref<Object>& shown) {
     Cameras->setActive(true);
     LoadingPannel->setActive(false);
-    Prefs::setInt(levelKey_, level);
+    setLevelKey(level);
     shown->setActive(true);
 }
 

@@ -6,7 +6,8 @@
 //
 // One implementation, two registered members that differ only in the level
 // key: LevelCode (mode 1, "Level") and LevelCode2 (mode 2, "Level2"), both
-// registered from LevelSelection.cpp.
+// registered from LevelSelection.cpp. Each member writes its own key, by its
+// literal, where the store is written.
 #include "platform/AudioClip.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -48,22 +49,22 @@ public:
     void Back();
 
 protected:
-    explicit LevelSelection(const char* levelKey) : levelKey_(levelKey) {}
+    // Writes the mode's level key.
+    virtual void setLevelKey(int level) = 0;
 
 private:
     void choose(const char* reveal);
     void reveal(int level, const Ref<Object>& shown);
-    const char* levelKey_;
 };
 
 class LevelCode final : public LevelSelection {
-public:
-    LevelCode() : LevelSelection("Level") {}
+protected:
+    void setLevelKey(int level) override;
 };
 
 class LevelCode2 final : public LevelSelection {
-public:
-    LevelCode2() : LevelSelection("Level2") {}
+protected:
+    void setLevelKey(int level) override;
 };
 
 }  // namespace ch

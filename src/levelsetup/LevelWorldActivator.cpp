@@ -26,6 +26,9 @@ const Registration<levelSelectionCode> mode1("levelSelectionCode", [](auto& c) {
 const Registration<LS2> mode2("LS2", [](auto& c) { describe(c); });
 }  // namespace
 
+int levelSelectionCode::levelKey() const { return Prefs::getInt("Level"); }
+int LS2::levelKey() const { return Prefs::getInt("Level2"); }
+
 void LevelWorldActivator::start() {
     AdService::current().showBanner(BannerSlot::TopRight);
     AdService::current().showBanner(BannerSlot::TopLeft);
@@ -36,7 +39,7 @@ void LevelWorldActivator::start() {
 void LevelWorldActivator::update() {
     const Ref<Object>* worlds[10] = {&Lev1, &Lev2, &Lev3, &Lev4, &Lev5, &Lev6, &Lev7, &Lev8, &Lev9, &Lev10};
     for (int v = 1; v <= 10; ++v) {
-        if (Prefs::getInt(levelKey_) != v) continue;
+        if (levelKey() != v) continue;
         Audio::setListenerVolume(1.0f);
         for (int i = 1; i <= 10; ++i) (*worlds[i - 1])->setActive(i == v);
     }

@@ -6,7 +6,8 @@
 //
 // One implementation, two registered members that differ only in the level
 // key: levelSelectionCode (mode 1, "Level") and LS2 (mode 2, "Level2"), both
-// registered from LevelWorldActivator.cpp.
+// registered from LevelWorldActivator.cpp. Each member reads its own key, by
+// its literal, where the store is read.
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -21,20 +22,18 @@ public:
     void update() override;
 
 protected:
-    explicit LevelWorldActivator(const char* levelKey) : levelKey_(levelKey) {}
-
-private:
-    const char* levelKey_;
+    // Reads the mode's level key.
+    virtual int levelKey() const = 0;
 };
 
 class levelSelectionCode final : public LevelWorldActivator {
-public:
-    levelSelectionCode() : LevelWorldActivator("Level") {}
+protected:
+    int levelKey() const override;
 };
 
 class LS2 final : public LevelWorldActivator {
-public:
-    LS2() : LevelWorldActivator("Level2") {}
+protected:
+    int levelKey() const override;
 };
 
 }  // namespace ch

@@ -6,8 +6,7 @@
 // One implementation, two registered members that differ only in the nine
 // unlock keys: lockScript (mode 1, "Lock2" ... "Lock10") and lockScript2
 // (mode 2, "2Lock2" ... "2Lock10"), both registered from LockOverlay.cpp.
-#include <array>
-
+// Each member reads its own keys, by their literals, where the store is read.
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -21,23 +20,18 @@ public:
     void update() override;
 
 protected:
-    // The unlock keys of levels 2 to 10, in that order.
-    using Keys = std::array<const char*, 9>;
-    explicit LockOverlay(const Keys& keys) : keys_(keys) {}
-
-private:
-    Keys keys_;
+    // Reads the mode's unlock key of level n, 2 to 10.
+    virtual int unlockKey(int n) const = 0;
 };
 
 class lockScript final : public LockOverlay {
-public:
-    lockScript() : LockOverlay({"Lock2", "Lock3", "Lock4", "Lock5", "Lock6", "Lock7", "Lock8", "Lock9", "Lock10"}) {}
+protected:
+    int unlockKey(int n) const override;
 };
 
 class lockScript2 final : public LockOverlay {
-public:
-    lockScript2()
-        : LockOverlay({"2Lock2", "2Lock3", "2Lock4", "2Lock5", "2Lock6", "2Lock7", "2Lock8", "2Lock9", "2Lock10"}) {}
+protected:
+    int unlockKey(int n) const override;
 };
 
 }  // namespace ch

@@ -15,8 +15,11 @@ const Registration<restartCode> mode1("restartCode", [](auto& c) { describe(c); 
 const Registration<RestartCode2> mode2("RestartCode2", [](auto& c) { describe(c); });
 }  // namespace
 
+int restartCode::restartFlag() const { return Prefs::getInt("Restart"); }
+int RestartCode2::restartFlag() const { return Prefs::getInt("Restart2"); }
+
 void RestartCheck::created() {
-    if (Prefs::getInt(restartKey_) == 1) levelpannel->setActive(true);
+    if (restartFlag() == 1) levelpannel->setActive(true);
 }
 
 }  // namespace ch

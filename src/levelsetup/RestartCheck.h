@@ -7,7 +7,8 @@
 //
 // One implementation, two registered members that differ only in the flag:
 // restartCode (mode 1, "Restart") and RestartCode2 (mode 2, "Restart2"), both
-// registered from RestartCheck.cpp.
+// registered from RestartCheck.cpp. Each member reads its own flag, by its
+// literal, where the store is read.
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -21,20 +22,18 @@ public:
     void created() override;
 
 protected:
-    explicit RestartCheck(const char* restartKey) : restartKey_(restartKey) {}
-
-private:
-    const char* restartKey_;
+    // Reads the mode's restart flag.
+    virtual int restartFlag() const = 0;
 };
 
 class restartCode final : public RestartCheck {
-public:
-    restartCode() : RestartCheck("Restart") {}
+protected:
+    int restartFlag() const override;
 };
 
 class RestartCode2 final : public RestartCheck {
-public:
-    RestartCode2() : RestartCheck("Restart2") {}
+protected:
+    int restartFlag() const override;
 };
 
 }  // namespace ch

@@ -50,6 +50,11 @@ VehicleController& controllerOf(const Ref<Object>& truck) {
 }
 }  // namespace
 
+void ButtonCode1::setRestartFlag(int value) { Prefs::setInt("Restart", value); }
+void ButtonCode1::loadModeScene() { SceneManager::load("Environment"); }
+void ButtonsCode2::setRestartFlag(int value) { Prefs::setInt("Restart2", value); }
+void ButtonsCode2::loadModeScene() { SceneManager::load("Environment2"); }
+
 void LevelButtons::drive(bool on) {
     controllerOf(OilTanker1).setEnabled(on);
     controllerOf(OilTanker2).setEnabled(on);
@@ -60,7 +65,7 @@ void LevelButtons::drive(bool on) {
 void LevelButtons::pause() {
     Time::setTimeScale(0.0f);
     drive(false);
-    if (clickOnPause_) playOneShot(Click);
+    clickOnPause();
     Cameras->setActive(false);
     Audio::setListenerVolume(0.0f);
     PausePannel->setActive(true);
@@ -85,7 +90,7 @@ void LevelButtons::Resume() {
 void LevelButtons::MainButton() {
     playOneShot(Click);
     Time::setTimeScale(1.0f);
-    Prefs::setInt(restartKey_, 0);
+    setRestartFlag(0);
     SceneManager::load("MainMenu");
     AdService::current().showBanner(BannerSlot::TopRight);
     AdService::current().showBanner(BannerSlot::TopLeft);
@@ -104,8 +109,8 @@ void LevelButtons::Garage() {
 void LevelButtons::RestartButton() {
     playOneShot(Click);
     Time::setTimeScale(1.0f);
-    Prefs::setInt(restartKey_, 0);
-    SceneManager::load(modeScene_);
+    setRestartFlag(0);
+    loadModeScene();
     AdService::current().hideBanner(BannerSlot::TopRight);
     AdService::current().hideBanner(BannerSlot::TopLeft);
 }
@@ -114,8 +119,8 @@ void LevelButtons::RestartButton() {
 void LevelButtons::NextButton() {
     Time::setTimeScale(1.0f);
     playOneShot(Click);
-    Prefs::setInt(restartKey_, 1);
-    SceneManager::load(modeScene_);
+    setRestartFlag(1);
+    loadModeScene();
     AdService::current().hideBanner(BannerSlot::TopRight);
     AdService::current().hideBanner(BannerSlot::TopLeft);
 }

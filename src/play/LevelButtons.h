@@ -7,7 +7,8 @@
 // LevelButtons.cpp: ButtonCode1 (mode 1: "Restart", reloads "Environment",
 // no click on pause) and ButtonsCode2 (mode 2: "Restart2", reloads
 // "Environment2", a click on pause); their fields are listed in different
-// orders.
+// orders. Each member writes its own flag and loads its own scene, by their
+// literals, where the store is written and the scene is loaded.
 #include "platform/AudioClip.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -30,24 +31,26 @@ public:
     void NextButton();
 
 protected:
-    LevelButtons(const char* restartKey, const char* modeScene, bool clickOnPause)
-        : restartKey_(restartKey), modeScene_(modeScene), clickOnPause_(clickOnPause) {}
+    virtual void setRestartFlag(int value) = 0;
+    virtual void loadModeScene() = 0;
+    virtual void clickOnPause() = 0;  // the click step of `pause`, where the member has one
 
 private:
     void drive(bool on);
-    const char* restartKey_;
-    const char* modeScene_;
-    bool clickOnPause_;
 };
 
 class ButtonCode1 final : public LevelButtons {
-public:
-    ButtonCode1() : LevelButtons("Restart", "Environment", false) {}
+protected:
+    void setRestartFlag(int value) override;
+    void loadModeScene() override;
+    void clickOnPause() override {}
 };
 
 class ButtonsCode2 final : public LevelButtons {
-public:
-    ButtonsCode2() : LevelButtons("Restart2", "Environment2", true) {}
+protected:
+    void setRestartFlag(int value) override;
+    void loadModeScene() override;
+    void clickOnPause() override { playOneShot(Click); }
 };
 
 }  // namespace ch

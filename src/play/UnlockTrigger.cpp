@@ -26,9 +26,31 @@ const Registration<Playerpref2L8> mode2Level8("Playerpref2L8", [](auto&) {});
 const Registration<PlayerPref2L9> mode2Level9("PlayerPref2L9", [](auto&) {});
 }  // namespace
 
+void PlayerPref1::unlock() { Prefs::setInt("Lock2", 1); }
+void PlayerPref2::unlock() { Prefs::setInt("Lock3", 1); }
+void PlayerPref3::unlock() { Prefs::setInt("Lock4", 1); }
+void PlayerPref4::unlock() { Prefs::setInt("Lock5", 1); }
+void PlayerPref5::unlock() {
+    Prefs::setInt("M2", 1);
+    Prefs::setInt("Lock6", 1);
+}
+void PlayerPref6::unlock() { Prefs::setInt("Lock7", 1); }
+void PlayerPref7::unlock() { Prefs::setInt("Lock8", 1); }
+void PlayerPref8::unlock() { Prefs::setInt("Lock9", 1); }
+void PlayerPref9::unlock() { Prefs::setInt("Lock10", 1); }
+void Playerpref2L1::unlock() { Prefs::setInt("2Lock2", 1); }
+void Playerpref2L2::unlock() { Prefs::setInt("2Lock3", 1); }
+void Playerpref2L3::unlock() { Prefs::setInt("2Lock4", 1); }
+void Playerpref2L4::unlock() { Prefs::setInt("2Lock5", 1); }
+void Playerpref2L5::unlock() { Prefs::setInt("2Lock6", 1); }
+void Playerpref2L6::unlock() { Prefs::setInt("2Lock7", 1); }
+void Playerpref2L7::unlock() { Prefs::setInt("2Lock8", 1); }
+void Playerpref2L8::unlock() { Prefs::setInt("2Lock9", 1); }
+void PlayerPref2L9::unlock() { Prefs::setInt("2Lock10", 1); }
+
 void UnlockTrigger::triggerEnter(const std::string& otherTag) {
     if (otherTag != "Player") return;
-    for (const char* key : keys_) Prefs::setInt(key, 1);
+    unlock();
 }
 
 }  // namespace ch

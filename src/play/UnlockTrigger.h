@@ -6,9 +6,9 @@
 // keys, all registered from UnlockTrigger.cpp: PlayerPref1 to PlayerPref9
 // (mode 1; PlayerPref5 also opens mode 2), Playerpref2L1 to Playerpref2L8
 // and PlayerPref2L9 (mode 2; the lower-case p is part of those eight names).
-#include <initializer_list>
+// Each member writes its own keys, by their literals, where the store is
+// written.
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
 
@@ -19,101 +19,99 @@ public:
     void triggerEnter(const std::string& otherTag) override;
 
 protected:
-    explicit UnlockTrigger(std::initializer_list<const char*> keys) : keys_(keys) {}
-
-private:
-    std::vector<const char*> keys_;
+    // Writes 1 to the member's keys, in order.
+    virtual void unlock() = 0;
 };
 
 class PlayerPref1 final : public UnlockTrigger {
-public:
-    PlayerPref1() : UnlockTrigger({"Lock2"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref2 final : public UnlockTrigger {
-public:
-    PlayerPref2() : UnlockTrigger({"Lock3"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref3 final : public UnlockTrigger {
-public:
-    PlayerPref3() : UnlockTrigger({"Lock4"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref4 final : public UnlockTrigger {
-public:
-    PlayerPref4() : UnlockTrigger({"Lock5"}) {}
+protected:
+    void unlock() override;
 };
 
 // The finish of level 5 in mode 1 also opens mode 2.
 class PlayerPref5 final : public UnlockTrigger {
-public:
-    PlayerPref5() : UnlockTrigger({"M2", "Lock6"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref6 final : public UnlockTrigger {
-public:
-    PlayerPref6() : UnlockTrigger({"Lock7"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref7 final : public UnlockTrigger {
-public:
-    PlayerPref7() : UnlockTrigger({"Lock8"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref8 final : public UnlockTrigger {
-public:
-    PlayerPref8() : UnlockTrigger({"Lock9"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref9 final : public UnlockTrigger {
-public:
-    PlayerPref9() : UnlockTrigger({"Lock10"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L1 final : public UnlockTrigger {
-public:
-    Playerpref2L1() : UnlockTrigger({"2Lock2"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L2 final : public UnlockTrigger {
-public:
-    Playerpref2L2() : UnlockTrigger({"2Lock3"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L3 final : public UnlockTrigger {
-public:
-    Playerpref2L3() : UnlockTrigger({"2Lock4"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L4 final : public UnlockTrigger {
-public:
-    Playerpref2L4() : UnlockTrigger({"2Lock5"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L5 final : public UnlockTrigger {
-public:
-    Playerpref2L5() : UnlockTrigger({"2Lock6"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L6 final : public UnlockTrigger {
-public:
-    Playerpref2L6() : UnlockTrigger({"2Lock7"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L7 final : public UnlockTrigger {
-public:
-    Playerpref2L7() : UnlockTrigger({"2Lock8"}) {}
+protected:
+    void unlock() override;
 };
 
 class Playerpref2L8 final : public UnlockTrigger {
-public:
-    Playerpref2L8() : UnlockTrigger({"2Lock9"}) {}
+protected:
+    void unlock() override;
 };
 
 class PlayerPref2L9 final : public UnlockTrigger {
-public:
-    PlayerPref2L9() : UnlockTrigger({"2Lock10"}) {}
+protected:
+    void unlock() override;
 };
 
 }  // namespace ch

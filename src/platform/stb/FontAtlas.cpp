@@ -52,6 +52,9 @@ void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
             }
             cp = (cp << 6) | (uint8_t(s[i]) & 0x3F);
         }
+        // Half of a UTF-16 pair (a text typed out one code unit at a time)
+        // is no character yet: it draws nothing rather than a missing glyph.
+        if (!bad && cp >= 0xD800 && cp <= 0xDFFF) continue;
         out.push_back(bad ? 0xFFFD : cp);
     }
 }

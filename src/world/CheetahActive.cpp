@@ -1,0 +1,34 @@
+#include "world/CheetahActive.h"
+
+#include "platform/Registry.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+
+namespace ch {
+
+namespace {
+const Registration<CheetahActive> reg("CheetahActive", [](auto& c) {
+    c.field("CheetaMAnim", &CheetahActive::CheetaMAnim)
+        .field("Cheeta", &CheetahActive::Cheeta)
+        .handler("t1", &CheetahActive::t1)
+        .invokes("t1");
+});
+
+template <class Part>
+Part& partOf(const Ref<Object>& o) {
+    Part* p = o->get<Part>();
+    if (!p) throw MissingReference();
+    return *p;
+}
+}  // namespace
+
+void CheetahActive::triggerEnter(const std::string& otherTag) {
+    if (otherTag != "Player") return;
+    partOf<Animator>(CheetaMAnim).setEnabled(true);
+    partOf<Animation>(Cheeta).play("Jump");
+    invoke("t1", 2.0f);
+}
+
+void CheetahActive::t1() { partOf<Animation>(Cheeta).play("Fight Idle"); }
+
+}  // namespace ch

@@ -1,0 +1,34 @@
+#include "world/GorrilaActiveAnim1.h"
+
+#include "platform/Registry.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+
+namespace ch {
+
+namespace {
+const Registration<GorrilaActiveAnim1> reg("GorrilaActiveAnim1", [](auto& c) {
+    c.field("GorillaMAnim", &GorrilaActiveAnim1::GorillaMAnim)
+        .field("Gorilla", &GorrilaActiveAnim1::Gorilla)
+        .handler("t1", &GorrilaActiveAnim1::t1)
+        .invokes("t1");
+});
+
+template <class Part>
+Part& partOf(const Ref<Object>& o) {
+    Part* p = o->get<Part>();
+    if (!p) throw MissingReference();
+    return *p;
+}
+}  // namespace
+
+void GorrilaActiveAnim1::triggerEnter(const std::string& otherTag) {
+    if (otherTag != "Player") return;
+    partOf<Animator>(GorillaMAnim).setEnabled(true);
+    partOf<Animation>(Gorilla).play("Jump");
+    invoke("t1", 3.25f);
+}
+
+void GorrilaActiveAnim1::t1() { partOf<Animation>(Gorilla).play("Idle"); }
+
+}  // namespace ch

@@ -1,0 +1,17 @@
+#pragma once
+// A visual tyre that follows a wheel: every frame it takes the wheel's world
+// rotation. Its position stays its own.
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+
+namespace ch {
+
+class TyresRotation : public Component {
+public:
+    Ref<Object> Wheel;
+
+    void update() override;
+};
+
+}  // namespace ch

@@ -22,8 +22,12 @@
 #include "platform/ScenarioRunner.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
+#include "platform/ui/SaveNotice.h"
 
 namespace {
+
+// Changes the player made could not be written before quitting (named on stderr).
+constexpr int kExitUnsaved = 3;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -36,9 +40,17 @@ std::optional<glm::ivec2> parseSize(const std::string& v) {
     return glm::ivec2(w, h);
 }
 
+// An installed game keeps its content in ../share/crudehaul/content beside
+// the binary, wherever the tree was put; a build runs from the source tree.
 std::string defaultContentDir() {
-    if (std::filesystem::exists("content/scenes")) return "content";
-    return CRUDEHAUL_SOURCE_CONTENT;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "crudehaul" / "content";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    if (std::filesystem::is_directory(CRUDEHAUL_SOURCE_CONTENT "/scenes", ec)) return CRUDEHAUL_SOURCE_CONTENT;
+    return "content";
 }
 
 }  // namespace
@@ -60,13 +72,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
     cli.add_flag("--window", window, "open the game window (the default)");
     cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
-    cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
+    CLI::Option* prefsOption =
+        cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
     cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     bool check = false;
+    cli.set_version_flag("--version", CRUDEHAUL_VERSION, "print the version and exit");
     cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")->check(CLI::NonNegativeNumber);
@@ -77,8 +91,13 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
         if (headless && window) throw CLI::ValidationError("--headless and --window exclude each other");
         if (!screenshot.empty() && frames < 0) throw CLI::ValidationError("--screenshot needs --frames N");
+        if (prefsOption->count() > 0 && prefsPath.empty())
+            throw CLI::ValidationError("--prefs needs a file name; leave the option out for the default file");
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("crudehaul %s\n", CRUDEHAUL_VERSION);
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "crudehaul: %s (see --help)\n", e.what());
@@ -111,7 +130,9 @@ int main(int argc, char** argv) {
     config.headless = headless;
     config.simulatedClock = headless;
     if (demo) config.bootScene = "TestTrack";
+    ch::SaveNotice saveNotice(*prefs);  // outlives the engine that draws it
     ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
+    engine.addOverlay(&saveNotice);
     engine.setPhysics(std::move(backends.physics));
     ch::startAudio(backends, headless);
 
@@ -141,8 +162,8 @@ int main(int argc, char** argv) {
         if (runner) {
             // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
             const int rc = runner->run(kFrame);
-            prefs->flushNow();
-            return rc;
+            // Unsaved changes are named as the store closes.
+            return prefs->flushNow() ? rc : kExitUnsaved;
         }
         // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
         // otherwise frames follow real time, paced to the display or --fps.
@@ -167,6 +188,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
-    prefs->flushNow();
-    return 0;
+    return prefs->flushNow() ? 0 : kExitUnsaved;
 }

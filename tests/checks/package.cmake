@@ -1,0 +1,4 @@
+# The .deb as a player installs it: built, unpacked into a throwaway root,
+# run from there, its desktop entry and metainfo validated.
+add_test(NAME package.deb COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-package.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package.deb PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

@@ -110,7 +110,7 @@ int checkContent(const std::string& dir) {
     for (const auto& f : prefabs) {
         std::vector<std::string> errors;
         auto t = format.prefab(f.stem().string(), dir, errors);
-        if (t) checkTemplate(*t, dir, errors);
+        if (t) checkTemplate(*t, dir, errors, CallCheck::OpenPrefab);
         report.add(errors);
         if (t) checkSceneLoads(*t, dir, report);
     }

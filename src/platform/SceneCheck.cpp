@@ -1,6 +1,7 @@
 #include "platform/SceneCheck.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/Registry.h"
 #include "platform/ui/UIButton.h"
@@ -48,7 +49,34 @@ std::string handlerList(const ClassInfo& cls) {
     return out.empty() ? "none" : out;
 }
 
-void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallField& f,
+// A class-less call ("pause") names no class: it goes to the one component of
+// the target that has that handler. A prefab checked on its own may leave it
+// to the scene that instances it to add that component.
+void checkClasslessCall(const SceneTemplate& t, const ComponentDesc& button, const CallField& f,
+                        const std::string& handler, CallCheck mode,
+                        const std::function<void(const std::string&)>& fail) {
+    const FieldSetting* target = setting(button, f.target);
+    if (!target) return;  // left empty: the press does nothing, by design
+    std::string path;
+    const RefPath& ref = std::get<RefPath>(target->value);
+    if (ref.none) return;
+    const ObjectDesc* o = objectAt(t, ref, &path);
+    if (!o) return;
+    std::vector<std::string> with;
+    for (const auto& c : o->components)
+        if (c.cls->hasHandler(handler)) with.push_back(c.cls->name);
+    if (with.empty() && mode == CallCheck::OpenPrefab) return;
+    if (with.empty())
+        return fail("no component of its " + std::string(f.target) + " '" + path + "' has a handler '" + handler + "'");
+    if (with.size() > 1) {
+        std::string names;
+        for (const auto& n : with) names += (names.empty() ? "" : ", ") + n;
+        fail(std::to_string(with.size()) + " components of its " + f.target + " '" + path + "' have a handler '" +
+             handler + "' (" + names + "): name one as Class." + handler);
+    }
+}
+
+void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallField& f, CallCheck mode,
                std::vector<std::string>& errors) {
     const FieldSetting* call = setting(button, f.call);
     if (!call) return;
@@ -58,8 +86,9 @@ void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallFi
         errors.push_back(LoadError(call->pos, "button call '" + text + "': " + why).what());
     };
     const size_t dot = text.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
-        return fail("not Class.handler");
+    if (dot == std::string::npos) return checkClasslessCall(t, button, f, text, mode, fail);
+    if (dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
+        return fail("not Class.handler or handler");
     const std::string className = text.substr(0, dot), handler = text.substr(dot + 1);
     const ClassInfo* cls = Registry::instance().find(className);
     if (!cls) return fail("unknown class '" + className + "'");
@@ -88,7 +117,7 @@ void checkNamedFiles(const ComponentDesc& c, const FieldSetting& f, const std::s
 }
 
 void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* button, const std::string& dir,
-                 std::vector<std::string>& errors) {
+                 CallCheck mode, std::vector<std::string>& errors) {
     for (const auto& c : o.components) {
         for (const auto& f : c.fields)
             if (!f.field->folder.empty()) checkNamedFiles(c, f, dir, errors);
@@ -107,16 +136,17 @@ void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* b
                                      .what());
         }
         if (c.cls == button)
-            for (const CallField& f : kButtonCalls) checkCall(t, c, f, errors);
+            for (const CallField& f : kButtonCalls) checkCall(t, c, f, mode, errors);
     }
-    for (const auto& child : o.children) checkObject(t, child, button, dir, errors);
+    for (const auto& child : o.children) checkObject(t, child, button, dir, mode, errors);
 }
 
 }  // namespace
 
-void checkTemplate(const SceneTemplate& t, const std::string& contentDir, std::vector<std::string>& errors) {
+void checkTemplate(const SceneTemplate& t, const std::string& contentDir, std::vector<std::string>& errors,
+                   CallCheck calls) {
     const ClassInfo* button = Registry::instance().find(typeid(UIButton));
-    for (const auto& r : t.roots) checkObject(t, r, button, contentDir, errors);
+    for (const auto& r : t.roots) checkObject(t, r, button, contentDir, calls, errors);
 }
 
 }  // namespace ch

@@ -5,6 +5,7 @@
 #include "platform/LoadError.h"
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
+#include "platform/ui/UIButton.h"
 
 namespace ch::test {
 namespace {
@@ -15,6 +16,18 @@ struct BadScene {
     const char* where;    // "line:column" in bad.yaml, or "file.yaml:line:column"
     const char* message;  // part of the message
 };
+
+// Shares a handler name with TestRecorder, so a class-less "ping" is ambiguous
+// on an object that carries both; the pingless one has only "pong".
+struct SecondPing : Component {
+    void ping() { log().push_back("second.ping"); }
+    void pong() { log().push_back("second.pong"); }
+};
+const Registration<SecondPing> secondPing("TestSecondPing",
+                                          [](auto& c) { c.handler("ping", &SecondPing::ping).handler("pong", &SecondPing::pong); });
+struct SecondPingless : SecondPing {};
+const Registration<SecondPingless> secondPingless("TestSecondPingless",
+                                                  [](auto& c) { c.handler("pong", &SecondPingless::pong); });
 
 class SceneLoaderErrors : public ::testing::TestWithParam<BadScene> {};
 
@@ -69,8 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: NoSuchClass.Back }\n",
                  "4:36", "button call 'NoSuchClass.Back': unknown class 'NoSuchClass'"},
         BadScene{"call not Class.handler",
+                 "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: Test.Recorder.ping }\n",
+                 "4:36", "button call 'Test.Recorder.ping': not Class.handler"},
+        BadScene{"class-less call no component of the target has",
                  "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: ping }\n", "4:36",
-                 "button call 'ping': not Class.handler"},
+                 "button call 'ping': no component of its target 'A' has a handler 'ping'"},
+        BadScene{"class-less call two components of the target have",
+                 "objects:\n  - name: A\n    components:\n      UIButton: { target: B, call: ping }\n"
+                 "  - name: B\n    components:\n      TestRecorder: {}\n      TestSecondPing: {}\n",
+                 "4:36",
+                 "button call 'ping': 2 components of its target 'B' have a handler 'ping' (TestRecorder, "
+                 "TestSecondPing): name one as Class.ping"},
+        BadScene{"class-less call on the target inside a prefab override",
+                 "objects:\n  - prefab: Panel\n    overrides:\n      Caption:\n"
+                 "        components: { UIButton: { target: PanelRoot/Caption, call: pong } }\n",
+                 "5:68", "no component of its target 'PanelRoot/Caption' has a handler 'pong'"},
         BadScene{"call on a target without the class",
                  "objects:\n  - name: A\n    components:\n      UIButton: { target: B, call: TestRecorder.ping }\n"
                  "  - name: B\n",
@@ -94,6 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// A bare handler name goes to the one component of the target that has it,
+// whichever class that is; the class-qualified form still picks by class.
+TEST(SceneLoader, ClasslessButtonCallsReachTheOneComponentWithThatHandler) {
+    struct Case {
+        const char* button;
+        const char* logged;
+    };
+    const Case cases[] = {{"Ping", "B.ping"}, {"Pong", "second.pong"}, {"Qualified", "B.ping"}};
+    EngineHarness h;
+    h.engine->loadNow("ClasslessCalls");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        log().clear();
+        EXPECT_TRUE(h.find(c.button)->get<UIButton>()->press());
+        EXPECT_EQ(log(), std::vector<std::string>{c.logged});
+    }
+}
 
 TEST(SceneLoader, MissingSceneFileNamesTheFile) {
     SceneLibrary lib(fixtureContent());

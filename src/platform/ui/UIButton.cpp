@@ -1,7 +1,5 @@
 #include "platform/ui/UIButton.h"
 
-#include <cstdio>
-
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -14,14 +12,16 @@ const Registration<UIButton> reg("UIButton", [](auto& c) {
 }  // namespace
 
 bool UIButton::press() {
+    Object* t = target.get();
+    if (!t) return false;  // left empty in the scene: the press does nothing
     const size_t dot = call.find('.');
     if (dot == std::string::npos) {
-        std::fprintf(stderr, "%s: button call \"%s\" is not Class.handler\n", object().path().c_str(), call.c_str());
+        // The loader made sure exactly one component here has it.
+        for (const auto& c : t->components())
+            if (c->classInfo().hasHandler(call)) return Engine::current().callHandler(*c, call);
         return false;
     }
     const std::string cls = call.substr(0, dot), handler = call.substr(dot + 1);
-    Object* t = target.get();
-    if (!t) return false;  // left empty in the scene: the press does nothing
     Component* comp = t->getByClass(cls);
     if (!comp) return false;
     return Engine::current().callHandler(*comp, handler);

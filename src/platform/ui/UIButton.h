@@ -1,8 +1,11 @@
 #pragma once
-// Calls `call` ("Class.handler") on the component of that class on `target`
-// when a finger goes down on it. While pressed it shows darker and slightly
-// smaller; a button that is not interactable shows dimmed, still takes the
-// touch (so nothing under it gets it) and calls nothing.
+// Calls `call` on `target` when a finger goes down on it: "Class.handler" on
+// the component of that class, or a bare "handler" on the one component of
+// the target that has a handler of that name (so one panel serves whichever
+// component a scene puts there; the loader refuses a target with none or
+// several). While pressed it shows darker and slightly smaller; a button that
+// is not interactable shows dimmed, still takes the touch (so nothing under
+// it gets it) and calls nothing.
 #include <string>
 
 #include "platform/Component.h"
@@ -12,7 +15,7 @@ namespace ch {
 class UIButton : public Component {
 public:
     Ref<Object> target;
-    std::string call;  // "Class.handler"
+    std::string call;  // "Class.handler" or "handler"
     bool interactable = true;
 
     // Runs the wired handler now, as a press does. False if nothing ran:

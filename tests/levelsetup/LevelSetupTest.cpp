@@ -29,13 +29,6 @@ std::vector<int> worldsOn(ModeScene& s) {
     return on;
 }
 
-// Empties a reference field, as a scene that leaves it out would.
-void unwire(Component& c, const std::string& field) {
-    const FieldInfo* f = c.classInfo().field(field);
-    if (!f) throw std::runtime_error("no field " + field + " on " + c.className());
-    f->set(c, FieldValue(RefPath{}), {});
-}
-
 // How the restart flag picks the way in. The other mode's level key holds 5
 // throughout and must be neither read nor written.
 TEST(LevelPanel, TheRestartFlagOpensThePanelOrBringsTheStoredLevelBack) {

@@ -13,6 +13,7 @@
 #include "platform/AdService.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -63,9 +64,26 @@ struct ModeScene : EngineHarness {
         if (!engine->callHandler(c, handler)) throw std::runtime_error("no handler " + handler);
     }
     void seconds(double s) { frames(int(std::lround(s * 60.0))); }
+    // An object outside the scene's layout that trigger volumes can be told
+    // about, carrying `tag`.
+    Object& probe(const std::string& name, const std::string& tag) {
+        Object* o = engine->scene().addRoot(std::make_unique<Object>(name));
+        o->setTag(tag);
+        return *o;
+    }
+    // What the physics step reports when `other` enters or leaves `volume`.
+    void enter(const std::string& volume, Object& other) { engine->dispatchTrigger(at(volume), other, true); }
+    void leave(const std::string& volume, Object& other) { engine->dispatchTrigger(at(volume), other, false); }
     bool banner(BannerSlot slot) { return AdService::current().bannerVisible(slot); }
     int gameplayBreaks() { return AdService::current().interstitialRequests() + AdService::current().videosShown(); }
 };
+
+// Empties a reference field, as a scene that leaves it out would.
+inline void unwire(Component& c, const std::string& field) {
+    const FieldInfo* f = c.classInfo().field(field);
+    if (!f) throw std::runtime_error("no field " + field + " on " + c.className());
+    f->set(c, FieldValue(RefPath{}), {});
+}
 
 // The steps of a handler, in the order it must take them, each as a test of
 // whether it has happened. A handler that ended early has done a prefix.

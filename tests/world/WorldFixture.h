@@ -1,0 +1,39 @@
+#pragma once
+// The world behaviours' fixture scenes (tests/fixtures/world) on a headless
+// engine, with real physics where volumes must hear a body come in.
+#include <memory>
+#include <string>
+
+#include "engine/EngineHarness.h"
+#include "platform/Object.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
+
+namespace ch::test {
+
+inline std::string worldContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/world"; }
+
+struct World {
+    explicit World(const std::string& scene, bool physics = false) : h(worldContent(), scene) {
+        if (physics) h.engine->setPhysics(createBulletWorld());
+        h.engine->start();
+    }
+    ~World() { h.engine->timeScale = 1.0f; }
+    Object& obj(const std::string& path) {
+        Object* o = h.find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    template <class T>
+    T& part(const std::string& path) {
+        T* p = obj(path).get<T>();
+        if (!p) throw std::runtime_error("no such part on " + path);
+        return *p;
+    }
+    void frames(int n) { h.frames(n); }
+    void seconds(double s) { h.frames(int(s * 60.0 + 0.5)); }
+    void pause(bool on) { h.engine->timeScale = on ? 0.0f : 1.0f; }
+
+    EngineHarness h;
+};
+
+}  // namespace ch::test

@@ -24,8 +24,10 @@ PrefStore::~PrefStore() {
     if (storage_ && !pending_.empty()) {
         std::string error;
         if (!storage_->commit(pending_, error)) {
-            std::fprintf(stderr, "crudehaul: %zu changed preference(s) lost at exit: %s\n", pending_.size(),
-                         error.c_str());
+            std::string keys;
+            for (const std::string& k : pendingKeys()) keys += (keys.empty() ? "" : ", ") + k;
+            std::fprintf(stderr, "crudehaul: %zu changed preference(s) lost at exit (%s): %s\n", pending_.size(),
+                         keys.c_str(), error.c_str());
         }
     }
 }
@@ -83,13 +85,28 @@ bool PrefStore::flushNow() {
     return commitPending();
 }
 
+std::vector<std::string> PrefStore::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : pending_) keys.push_back(key);
+    return keys;
+}
+
+std::string PrefStore::unsavedReason() const {
+    if (!storage_) return {};
+    if (failing_ && !pending_.empty()) return failReason_.empty() ? "cannot write the save file" : failReason_;
+    // Nothing waiting, but the next change could not be saved either (a read-only folder).
+    return storage_->saveProblem();
+}
+
 bool PrefStore::commitPending() {
     std::string error;
     if (storage_->commit(pending_, error)) {
         pending_.clear();
         failing_ = false;
+        failReason_.clear();
         return true;
     }
+    failReason_ = storage_->saveProblem();
     if (!failing_) {
         std::fprintf(stderr, "crudehaul: could not save %zu changed preference(s), keeping them and retrying: %s\n",
                      pending_.size(), error.c_str());

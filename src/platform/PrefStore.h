@@ -23,6 +23,9 @@ public:
     // Writes the changed keys in one transaction; false with `error` set if it failed
     // (nothing of the batch is then on disk).
     virtual bool commit(const std::map<std::string, PrefValue>& changed, std::string& error) = 0;
+    // Why changes cannot be saved at the moment, in a few words a player
+    // understands ("disk full"); empty while they can.
+    virtual std::string saveProblem() const { return {}; }
 };
 
 struct PrefError : std::runtime_error {
@@ -48,6 +51,11 @@ public:
     // true when nothing is left unsaved.
     bool flushNow();
     bool hasPending() const { return !pending_.empty(); }
+    // Changed keys not yet on disk, in key order.
+    std::vector<std::string> pendingKeys() const;
+    // Why progress is not being saved ("disk full"), for the on-screen notice;
+    // empty while everything written is on disk or can be.
+    std::string unsavedReason() const;
 
     // The running game's store; asking with no game running is a programming error.
     static PrefStore& current();
@@ -60,6 +68,7 @@ private:
     std::map<std::string, PrefValue> pending_;
     double lastAttempt_ = -1e9;
     bool failing_ = false;
+    std::string failReason_;  // the storage's reason at the last failed commit
 };
 
 // Component-side shorthand for the current store.

@@ -171,9 +171,10 @@ TEST(FrameOrder, APrefWrittenInAFrameIsInTheFileRightAfterIt) {
     e.scene().find("Probe")->get<FrameProbe>()->armed = true;
     e.frame(1.0 / 60);
 
-    // A second connection, as another process would see the file.
+    // The bytes on disk, as a process started after a crash would read them.
+    const std::string copy = test::copyOnDisk(path, dir.path("copy.sqlite3"));
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = 'Frame'", -1, &st, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << "not on disk after the frame that wrote it";

@@ -43,4 +43,16 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// What a fresh process would find on disk at this moment: the store file and its
+// WAL copied under another name (the running store keeps its file locked).
+// Returns the copy's path; open it as any reader would.
+inline std::string copyOnDisk(const std::string& path, const std::string& copy) {
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        std::filesystem::remove(copy + suffix, ec);
+        if (std::filesystem::exists(path + suffix)) writeBytes(copy + suffix, readBytes(path + suffix));
+    }
+    return copy;
+}
+
 }  // namespace ch::test

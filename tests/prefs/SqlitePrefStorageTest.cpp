@@ -69,20 +69,42 @@ TEST(SqlitePrefStore, ValuesSurviveARestartWhateverTheKeyOrTextHolds) {
     EXPECT_TRUE(movedAside(dir).empty());
 }
 
-TEST(SqlitePrefStore, HandEditedValuesTheGameCannotHoldAreAClearErrorAndLoseNothing) {
+// One row per line of SQL, as a player with a database tool reads them.
+std::vector<std::string> rows(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"(cannot open)"};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) out.push_back(sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            auto t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            row += (i ? "|" : "") + std::string(t ? t : "NULL");
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SqlitePrefStore, AValueTheGameCannotHoldIsSetAsideWithOneLineAndTheRestLoads) {
     struct Case {
         std::string sql;
         bool loads;
         std::string mentions;
+        std::string kept;  // typeof and value as the side table holds them
     };
     const std::vector<Case> cases = {
-        {"INSERT INTO prefs VALUES('Big', 5000000000, NULL)", false, "5000000000"},
-        {"INSERT INTO prefs VALUES('Big', -2147483649, NULL)", false, "-2147483649"},
-        {"INSERT INTO prefs VALUES('Big', 1.5, NULL)", false, "real number"},
-        {"INSERT INTO prefs VALUES('Big', 'lots', NULL)", false, "text where an int belongs"},
-        {"INSERT INTO prefs VALUES('Big', 2147483647, NULL)", true, ""},
-        {"INSERT INTO prefs VALUES('Big', -2147483648, NULL)", true, ""},
-        {"INSERT INTO prefs VALUES('Big', '12', NULL)", true, ""},  // the column's affinity makes it 12
+        {"INSERT INTO prefs VALUES('Big', 5000000000, NULL)", false, "5000000000", "integer|5000000000"},
+        {"INSERT INTO prefs VALUES('Big', -2147483649, NULL)", false, "-2147483649", "integer|-2147483649"},
+        {"INSERT INTO prefs VALUES('Big', 1.5, NULL)", false, "real number", "real|1.5"},
+        {"INSERT INTO prefs VALUES('Big', 'lots', NULL)", false, "text where an int belongs", "text|lots"},
+        {"INSERT INTO prefs VALUES('Big', NULL, x'00ff')", false, "blob where text belongs", "blob|"},
+        {"INSERT INTO prefs VALUES('Big', 2147483647, NULL)", true, "", ""},
+        {"INSERT INTO prefs VALUES('Big', -2147483648, NULL)", true, "", ""},
+        {"INSERT INTO prefs VALUES('Big', '12', NULL)", true, "", ""},  // the column's affinity makes it 12
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -91,27 +113,42 @@ TEST(SqlitePrefStore, HandEditedValuesTheGameCannotHoldAreAClearErrorAndLoseNoth
         {
             auto store = openPrefStore(path);
             store->setInt("P", 777);
+            store->setString("H", "2024-01-15T09:05:07");
             store->flush(0.0);
         }
         handEdit(path, c.sql);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<PrefStore> store;
+        EXPECT_NO_THROW(store = openPrefStore(path));
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("P"), 777);
+        EXPECT_EQ(store->getString("H"), "2024-01-15T09:05:07");
+        EXPECT_EQ(store->hasKey("Big"), c.loads);
         if (c.loads) {
-            EXPECT_NO_THROW(openPrefStore(path));
+            EXPECT_EQ(err, "");
             continue;
         }
-        try {
-            openPrefStore(path);
-            ADD_FAILURE() << "opened a store holding a value out of range";
-        } catch (const PrefError& e) {
-            std::string msg = e.what();
-            EXPECT_NE(msg.find(path), std::string::npos) << msg;
-            EXPECT_NE(msg.find("\"Big\""), std::string::npos) << msg;
-            EXPECT_NE(msg.find(c.mentions), std::string::npos) << msg;
-            EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
-        }
-        // The player's file is left as it was, cash included.
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find("\"Big\""), std::string::npos) << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_NE(err.find("prefs_set_aside"), std::string::npos) << err;
+        // The game writes the key anew; what the row held stays in the side table.
+        store->setInt("Big", 5);
+        store.reset();
         EXPECT_TRUE(movedAside(dir).empty());
-        handEdit(path, "DELETE FROM prefs WHERE key = 'Big'");
-        EXPECT_EQ(openPrefStore(path)->getInt("P"), 777);
+        const std::string held = c.kept.starts_with("blob") ? "typeof(coalesce(int_value, text_value)) || '|'"
+                                                            : "typeof(coalesce(int_value, text_value)) || '|' || "
+                                                              "coalesce(int_value, text_value)";
+        EXPECT_EQ(rows(path, "SELECT key, " + held + " FROM prefs_set_aside"),
+                  std::vector<std::string>{"Big|" + c.kept});
+        EXPECT_EQ(rows(path, "SELECT int_value FROM prefs WHERE key = 'Big'"), std::vector<std::string>{"5"});
+        testing::internal::CaptureStderr();
+        auto again = openPrefStore(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said again at the next start";
+        EXPECT_EQ(again->getInt("P"), 777);
+        EXPECT_EQ(again->getInt("Big"), 5);
     }
 }
 
@@ -191,40 +228,47 @@ TEST(SqlitePrefStore, AnEmptyFileIsAFreshStoreNotMovedAside) {
     EXPECT_TRUE(movedAside(dir).empty());
 }
 
-TEST(SqlitePrefStore, CommitBlockedByAnotherWriterIsKeptAndRetriedOnALaterFrame) {
-    PrefTestDir dir;
-    const std::string path = dir.path("prefs.sqlite3");
-    auto store = openPrefStore(path);
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    testing::internal::CaptureStderr();
-    store->setInt("P", 42);
-    store->setString("H", "now");
-    store->flush(5.0);
-    EXPECT_TRUE(store->hasPending());
-    store->flush(5.5);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-
-    // Nothing of the batch reached the file.
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT count(*) FROM prefs", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
-    sqlite3_finalize(st);
-    sqlite3_close(other);
-
-    store->flush(6.0);
-    EXPECT_FALSE(store->hasPending());
-    store.reset();
-    auto again = openPrefStore(path);
-    EXPECT_EQ(again->getInt("P"), 42);
-    EXPECT_EQ(again->getString("H"), "now");
+TEST(SqlitePrefStore, AFileHeldByAnotherRunningCopyIsRefusedWithOneLine) {
+    struct Case {
+        std::string holder;
+        std::function<std::function<void()>(const std::string& path)> hold;  // returns the release
+    };
+    const std::vector<Case> cases = {
+        {"another copy of the game", [](const std::string& p) {
+             auto other = std::make_shared<std::unique_ptr<PrefStore>>(openPrefStore(p));
+             return std::function<void()>([other] { other->reset(); });
+         }},
+        {"a database tool in a write transaction", [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+             return std::function<void()>([db] { sqlite3_close(db); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        {
+            auto store = openPrefStore(path);
+            store->setInt("P", 42);
+        }
+        auto release = c.hold(path);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            openPrefStore(path);
+            ADD_FAILURE() << "opened a store another program holds";
+        } catch (const PrefError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(path), std::string::npos) << msg;
+            EXPECT_NE(msg.find("another running copy"), std::string::npos) << msg;
+            EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "waited on the lock";
+        release();
+        EXPECT_EQ(openPrefStore(path)->getInt("P"), 42);
+        EXPECT_TRUE(movedAside(dir).empty());
+    }
 }
 
 // The child commits frame after frame and reports each finished flush; it is then

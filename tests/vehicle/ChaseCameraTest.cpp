@@ -11,6 +11,7 @@ namespace {
 struct Flags {
     bool cam12, cam3;
     float distance, height, lookAt;
+    int view = 0;  // the player's chosen view, on top of the flags' framing
 };
 
 class ChaseFraming : public ::testing::TestWithParam<Flags> {};
@@ -20,6 +21,7 @@ TEST_P(ChaseFraming, FollowsAtTheFramingTheFlagsChoose) {
     VehicleController& v = t.drive(1);
     ChaseCamera::Cam12 = GetParam().cam12;
     ChaseCamera::Cam3 = GetParam().cam3;
+    ChaseCamera::view = GetParam().view;
     ChaseCamera& cam = *t.obj("ChaseCameraRig1").get<ChaseCamera>();
     t.seconds(3);
     const ChaseCamera::Framing f = cam.framing();
@@ -35,13 +37,18 @@ TEST_P(ChaseFraming, FollowsAtTheFramingTheFlagsChoose) {
     const vec3 look = glm::normalize(truck + vec3(0, f.lookAtHeight, 0) - at);
     EXPECT_GT(glm::dot(cam.object().forward(), look), 0.9999f);
     ChaseCamera::Cam12 = ChaseCamera::Cam3 = false;
+    ChaseCamera::view = 0;
 }
 
 // The test track's rig is framed 24 back, 8 up, looking 3 above the truck.
 INSTANTIATE_TEST_SUITE_P(Flags, ChaseFraming,
                          ::testing::Values(Flags{false, false, 24.0f, 8.0f, 3.0f}, Flags{true, false, 28.0f, 8.24f, 3.7f},
                                            Flags{false, true, 31.55f, 12.4f, 3.0f},
-                                           Flags{true, true, 31.55f, 12.4f, 3.0f}));
+                                           Flags{true, true, 31.55f, 12.4f, 3.0f},
+                                           Flags{true, false, 28.0f * 0.55f, 8.24f * 0.5f, 3.7f, 1},
+                                           Flags{false, true, 31.55f * 0.45f, 12.4f * 3.0f, 1.5f, 2},
+                                           Flags{false, false, 24.0f * 0.45f, 8.0f * 3.0f, 1.5f, 2},
+                                           Flags{true, false, 28.0f, 8.24f, 3.7f, 7}));
 
 TEST(ChaseCamera, SwingsRoundBehindATurningTruckAndNeverGoesUnderground) {
     test::Track t;

@@ -51,11 +51,17 @@ Terrain* findTerrain(const Object& o) {
 
 bool ChaseCamera::Cam12 = false;
 bool ChaseCamera::Cam3 = false;
+int ChaseCamera::view = 0;
 
 ChaseCamera::Framing ChaseCamera::framing() const {
-    if (Cam3) return {31.55f, 12.4f, 3.0f};
-    if (Cam12) return {28.0f, 8.24f, 3.7f};
-    return {distance, height, lookAtHeight};
+    Framing f{distance, height, lookAtHeight};
+    if (Cam3) f = {31.55f, 12.4f, 3.0f};
+    else if (Cam12) f = {28.0f, 8.24f, 3.7f};
+    // The view scales whichever framing the truck has, so a bigger truck
+    // stays framed bigger in every view.
+    if (view == 1) f = {f.distance * 0.55f, f.height * 0.5f, f.lookAtHeight};
+    if (view == 2) f = {f.distance * 0.45f, f.height * 3.0f, f.lookAtHeight * 0.5f};
+    return f;
 }
 
 float ChaseCamera::ground(float x, float z) {

@@ -5,7 +5,9 @@
 // falls more than `maxSwing` degrees behind its heading (no side views after
 // a hard turn), and with speed it pulls back and widens the view a little. Two process-wide flags, kept across scene loads, replace
 // the designer's framing: Cam12 (28, 8.24, 3.7) and Cam3 (31.55, 12.4, 3),
-// Cam3 winning when both are set.
+// Cam3 winning when both are set. On top of whichever framing is in force,
+// the player's chosen view (process-wide too, so it stays through restarts)
+// brings the camera in close behind or lifts it high over the truck.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -17,6 +19,9 @@ class ChaseCamera : public Component {
 public:
     static bool Cam12;
     static bool Cam3;
+    // 0 chase, 1 close behind, 2 high above; other values count as 0.
+    static int view;
+    static constexpr int kViews = 3;
 
     Ref<Object> target;
     float distance = 20.0f;

@@ -1,0 +1,26 @@
+#include "play/CameraView.h"
+
+#include "platform/Registry.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/ChaseCamera.h"
+
+namespace ch {
+
+namespace {
+const Registration<CameraView> reg("CameraView", [](auto& c) {
+    c.field("Label", &CameraView::Label).handler("NextView", &CameraView::NextView);
+});
+
+constexpr const char* kNames[ChaseCamera::kViews] = {"CHASE", "CLOSE", "HIGH"};
+
+int viewNow() {
+    const int v = ChaseCamera::view;
+    return v >= 0 && v < ChaseCamera::kViews ? v : 0;
+}
+}  // namespace
+
+void CameraView::NextView() { ChaseCamera::view = (viewNow() + 1) % ChaseCamera::kViews; }
+
+void CameraView::update() { Label->text = kNames[viewNow()]; }
+
+}  // namespace ch

@@ -1,0 +1,36 @@
+#include "play/Speedometer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/Registry.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace ch {
+
+namespace {
+const Registration<Speedometer> reg("Speedometer", [](auto& c) {
+    c.field("Needle", &Speedometer::Needle)
+        .field("Readout", &Speedometer::Readout)
+        .field("maxKmh", &Speedometer::maxKmh)
+        .field("minAngle", &Speedometer::minAngle)
+        .field("maxAngle", &Speedometer::maxAngle);
+});
+}  // namespace
+
+void Speedometer::update() {
+    const VehicleController* v = VehicleController::current();
+    const float kmh = v ? std::abs(v->speedKmh()) : 0.0f;
+    // Whole km/h, so the figure does not flicker between two values at a crawl.
+    const int shown = int(std::lround(kmh));
+    if (UIText* t = Readout.get()) t->text = std::to_string(shown);
+    if (UIRect* n = Needle.get()) {
+        const float k = maxKmh > 0 ? std::clamp(kmh / maxKmh, 0.0f, 1.0f) : 0.0f;
+        n->rotation = minAngle + (maxAngle - minAngle) * k;
+    }
+}
+
+}  // namespace ch

@@ -136,7 +136,9 @@ void SceneLibrary::prefetchAll() {
         std::shared_ptr<Entry>& e = entries_[name];
         if (e) continue;
         e = std::make_shared<Entry>();
-        e->job = pool_->submit([entry = e, name, dir = contentDir_] { parseInto(*entry, name, dir); });
+        // A plain pointer: the entry holds the job, and the pool (declared
+        // last) stops its workers before the entries go.
+        e->job = pool_->submit([entry = e.get(), name, dir = contentDir_] { parseInto(*entry, name, dir); });
     }
     settling_ = true;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <poll.h>
@@ -256,6 +257,236 @@ TEST(SavePlaces, QuittingWithChangesStillUnsavedNamesThemAndExitsNonZero) {
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
     EXPECT_EQ(query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(query(path, "SELECT int_value FROM prefs WHERE key = 'P'"), std::vector<std::string>{"10"});
+}
+
+// Opens the store in a child process, so a hang is a failure rather than a stuck
+// suite: the child's error line, or "opened", or "hung".
+std::string openInChild(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out;
+        try {
+            openPrefStore(path);
+            out = "opened";
+        } catch (const PrefError& e) {
+            out = e.what();
+        }
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) {
+        kill(pid, SIGKILL);
+        out = "hung";
+    } else {
+        char buf[512];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out != "hung" && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) out += " (child died, status " + std::to_string(status) + ")";
+    return out;
+}
+
+TEST(SavePlaces, APlaceThatIsNotARegularFileIsRefusedWithOneLineAndNeitherHangsNorChangesAnything) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& path)> make;
+        std::string names;     // the file the line must name
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "", "is a folder"},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "", "named pipe"},
+        {"a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "", "a device"},
+        {"a loop of symbolic links",
+         [](const std::string& p) {
+             std::filesystem::create_symlink(p + ".b", p);
+             std::filesystem::create_symlink(p, p + ".b");
+         },
+         "", "loop of symbolic links"},
+        {"a WAL that is a named pipe",
+         [](const std::string& p) {
+             openPrefStore(p)->setInt("P", 5);
+             ASSERT_EQ(mkfifo((p + "-wal").c_str(), 0644), 0);
+         },
+         "-wal", "named pipe"},
+        {"a -shm that is a folder",
+         [](const std::string& p) {
+             openPrefStore(p)->setInt("P", 5);
+             std::filesystem::create_directory(p + "-shm");
+         },
+         "-shm", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        c.make(path);
+        auto before = dir.names();
+        std::sort(before.begin(), before.end());
+        std::error_code ec;
+        const std::string bytes = std::filesystem::is_regular_file(path, ec) ? test::readBytes(path) : "";
+        const std::string msg = openInChild(path);
+        EXPECT_NE(msg.find(path + c.names + ": "), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.mentions), std::string::npos) << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+        auto after = dir.names();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "the folder was changed";
+        if (!bytes.empty()) EXPECT_EQ(test::readBytes(path), bytes);
+    }
+    // An empty --prefs is not the default file said another way.
+    PrefTestDir dir;
+    GameRun r = runGame(dir, {"--prefs", "''"}, "frames 1\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("--prefs needs a file name"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(SavePlaces, AStoreThatCannotBeWrittenPlaysFromMemorySaysWhyAndSavesOnceItCan) {
+    if (!isRoot()) GTEST_SKIP() << "needs root for immutable files and read-only mounts (CI runs as root)";
+    struct Case {
+        std::string name;
+        bool storeExists;
+        std::string lock, unlock;  // shell commands, %d the folder, %f the file
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"immutable save folder", true, "chattr +i %d", "chattr -i %d", "the save folder is read-only"},
+        {"immutable save folder, no store yet", false, "chattr +i %d", "chattr -i %d", "the save folder is read-only"},
+        {"immutable save file", true, "chattr +i %f", "chattr -i %f", "the save file is read-only"},
+        {"disk mounted read-only", true, "mount -o remount,ro %d", "mount -o remount,rw %d", "the disk is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefTestDir dir;
+        SmallDisk disk(dir, 512);
+        ASSERT_TRUE(disk.mounted());
+        const std::string folder = dir.path("disk"), path = disk.path("prefs.sqlite3");
+        // chattr needs a file system that has it: the folder is on the test's own disk.
+        const bool onTmpfs = c.lock.starts_with("mount");
+        const std::string useFolder = onTmpfs ? folder : dir.path("saves");
+        const std::string usePath = useFolder + "/prefs.sqlite3";
+        std::filesystem::create_directories(useFolder);
+        auto cmd = [&](std::string t) {
+            for (size_t i; (i = t.find("%d")) != std::string::npos;) t.replace(i, 2, "'" + useFolder + "'");
+            for (size_t i; (i = t.find("%f")) != std::string::npos;) t.replace(i, 2, "'" + usePath + "'");
+            return shell(t);
+        };
+        Model model;
+        if (c.storeExists) {
+            auto store = openPrefStore(usePath);
+            playFrame(*store, model, 0);
+        }
+        ASSERT_EQ(cmd(c.lock), 0);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<PrefStore> store;
+        EXPECT_NO_THROW(store = openPrefStore(usePath));
+        std::string err = testing::internal::GetCapturedStderr();
+        if (!store) {
+            cmd(c.unlock);
+            continue;
+        }
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(usePath), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        SaveNotice notice(*store);
+        EXPECT_EQ(notice.text(), "Progress not saved: " + c.reason);
+        expectHolds(*store, model);
+        testing::internal::CaptureStderr();
+        for (int frame = 1; frame <= 10; ++frame) {
+            playFrame(*store, model, frame);
+            store->flush(frame * 2.0);
+            EXPECT_TRUE(store->hasPending());
+        }
+        testing::internal::GetCapturedStderr();
+        expectHolds(*store, model);
+        EXPECT_EQ(notice.text(), "Progress not saved: " + c.reason);
+        ASSERT_EQ(cmd(c.unlock), 0);
+        store->flush(100.0);
+        EXPECT_FALSE(store->hasPending());
+        EXPECT_EQ(notice.text(), "");
+        store.reset();
+        EXPECT_EQ(lostOnDisk(usePath, model), 0);
+        EXPECT_EQ(query(usePath, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    }
+}
+
+TEST(SavePlaces, FilesMadeImmutableDuringPlayNeitherCrashNorLoseAValue) {
+    if (!isRoot()) GTEST_SKIP() << "needs root for immutable files (CI runs as root)";
+    PrefTestDir dir;
+    const std::string folder = dir.path("saves"), path = folder + "/prefs.sqlite3";
+    std::filesystem::create_directories(folder);
+    Model model;
+    auto store = openPrefStore(path);
+    SaveNotice notice(*store);
+    for (int frame = 0; frame < 20; ++frame) {
+        playFrame(*store, model, frame);
+        store->flush(frame * 2.0);
+    }
+    ASSERT_FALSE(store->hasPending());
+    // Every file of the store as it is now, side files included, and the folder.
+    std::string files = "'" + folder + "'";
+    for (const auto& n : std::filesystem::directory_iterator(folder)) files += " '" + n.path().string() + "'";
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << "a shared WAL index an immutable file can crash";
+    ASSERT_EQ(shell("chattr +i " + files), 0);
+    testing::internal::CaptureStderr();
+    for (int frame = 20; frame < 60; ++frame) {
+        playFrame(*store, model, frame);
+        store->flush(frame * 2.0);
+        EXPECT_TRUE(store->hasPending());
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(notice.text(), "Progress not saved: the save file is read-only") << err;
+    expectHolds(*store, model);
+    ASSERT_EQ(shell("chattr -i " + files), 0);
+    store->flush(200.0);
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(notice.text(), "");
+    store.reset();
+    EXPECT_EQ(lostOnDisk(path, model), 0);
+    EXPECT_EQ(query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST(SavePlaces, AStoreMovedAsideGoesWithItsSideFilesOrNotAtAll) {
+    if (!isRoot()) GTEST_SKIP() << "needs root for an immutable side file (CI runs as root)";
+    PrefTestDir dir;
+    const std::string path = dir.path("prefs.sqlite3");
+    test::writeBytes(path, "P=100\n");
+    test::writeBytes(path + "-wal", "stale journal");
+    ASSERT_EQ(shell("chattr +i '" + path + "-wal'"), 0);
+    try {
+        openPrefStore(path);
+        ADD_FAILURE() << "started a fresh store next to the old one's WAL";
+    } catch (const PrefError& e) {
+        std::string msg = e.what();
+        EXPECT_NE(msg.find(path + "-wal could not be moved aside"), std::string::npos) << msg;
+    }
+    shell("chattr -i '" + path + "-wal'");
+    auto names = dir.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"prefs.sqlite3", "prefs.sqlite3-wal"})) << "the rename was not undone";
+    EXPECT_EQ(test::readBytes(path), "P=100\n");
+    // Free to move: both go, together.
+    testing::internal::CaptureStderr();
+    openPrefStore(path);
+    testing::internal::GetCapturedStderr();
+    int aside = 0, asideWal = 0;
+    for (const auto& n : dir.names()) {
+        aside += n.find(".corrupt-") != std::string::npos && !n.ends_with("-wal");
+        asideWal += n.find(".corrupt-") != std::string::npos && n.ends_with("-wal");
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(asideWal, 1);
 }
 
 }  // namespace

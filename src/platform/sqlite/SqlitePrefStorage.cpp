@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -150,20 +151,23 @@ std::string moveAside(const std::string& path) {
     return dest;
 }
 
-// A few words for the player about why the file cannot be written.
+// A few words for the player about why the file cannot be written. SQLite does
+// not always keep the errno of a failed write, so the places are asked as well.
 std::string reasonFor(int rc, int err, const std::string& path) {
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return "the save file is in use by another program";
-    if ((rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "disk full";
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the save file is in use by another program";
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "disk full";
     if (err == EROFS) return "the disk is read-only";
-    const bool denied = err == EACCES || err == EPERM || (rc & 0xff) == SQLITE_READONLY ||
-                        (rc & 0xff) == SQLITE_CANTOPEN;
-    if (denied) {
-        if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return errno == EROFS ? "the disk is read-only" : "the save file is read-only";
-        std::string dir = fs::path(path).parent_path().string();
-        if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0)
-            return errno == EROFS ? "the disk is read-only" : "the save folder is read-only";
-        return "the save file is read-only";
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    for (const std::string& file : {path, path + "-wal"}) {
+        if (::access(file.c_str(), W_OK) == 0 || errno == ENOENT) continue;
+        return errno == EROFS ? "the disk is read-only" : "the save file is read-only";
     }
+    if (::access(dir.c_str(), W_OK) != 0) return errno == EROFS ? "the disk is read-only" : "the save folder is read-only";
+    struct statvfs fsInfo {};
+    if (::statvfs(dir.c_str(), &fsInfo) == 0 && fsInfo.f_bavail == 0) return "disk full";
+    if (err == EACCES || err == EPERM || primary == SQLITE_READONLY) return "the save file is read-only";
     return "cannot write the save file";
 }
 
@@ -305,6 +309,14 @@ bool SqlitePrefStorage::failWith(int rc, const std::string& what, std::string& e
 bool SqlitePrefStorage::prepare(std::string& error) {
     if (ready_) return true;
     if (!db_) {
+        if (!openDb(error)) return false;
+        verify();
+        scan(&badRows_);
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1 && reopens_++ > 0) {
+        // Opened read-only: the file may have been made writable since.
+        close();
+        hasTable_ = false;
         if (!openDb(error)) return false;
         verify();
         scan(&badRows_);

@@ -73,6 +73,7 @@ private:
     sqlite3_stmt* selectAll_ = nullptr;
     bool hasTable_ = false;
     bool ready_ = false;           // set up for writing, reserve taken
+    int reopens_ = 0;              // read-only opens seen; later ones open the file again
     std::string problem_;          // why it cannot be written now, for the player
     std::vector<BadRow> badRows_;  // rows still to move to prefs_set_aside
 };

@@ -1,5 +1,7 @@
-// The menus hold from 16:9 to 20:9: every button on screen, none over
-// another, none under a top banner or the bonus card.
+// Layouts hold from 4:3 to 20:9. The menus: every button on screen, none over
+// another, none under a top banner or the bonus card. Every scene: everything
+// the player can touch, in whatever state the scene can put it, on screen,
+// thumb-sized and clear of the banner slots that scene can show.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include "engine/EngineHarness.h"
 #include "platform/ads/AdArt.h"
 #include "platform/ads/BannerOverlay.h"
+#include "platform/ui/HoldControl.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UISystem.h"
 
@@ -70,14 +73,78 @@ TEST_P(MenuLayout, ButtonsStayClearOfEachOtherTheBannersAndTheBonusCard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, MenuLayout,
-    ::testing::Values(Layout{"MainMenu", {1280, 720}}, Layout{"MainMenu", {1440, 720}},
-                      Layout{"MainMenu", {1600, 720}}, Layout{"MainMenu", {2400, 1080}},
-                      Layout{"SelectMode", {1280, 720}}, Layout{"SelectMode", {1600, 720}},
-                      Layout{"SelectMode", {2400, 1080}}),
+    ::testing::Values(Layout{"MainMenu", {1024, 768}}, Layout{"MainMenu", {1280, 720}},
+                      Layout{"MainMenu", {1440, 720}}, Layout{"MainMenu", {1600, 720}},
+                      Layout{"MainMenu", {2400, 1080}}, Layout{"SelectMode", {1024, 768}},
+                      Layout{"SelectMode", {1280, 720}}, Layout{"SelectMode", {1440, 720}},
+                      Layout{"SelectMode", {1600, 720}}, Layout{"SelectMode", {2400, 1080}}),
     [](const auto& info) {
         return std::string(info.param.scene) + "_" + std::to_string(info.param.screen.x) + "x" +
                std::to_string(info.param.screen.y);
     });
+
+// Where a scene's touchables must stay clear of: the two top banners shown
+// in menus and on the end panels, and, where a level is driven, the
+// full-width banner shown while driving.
+struct SceneCase {
+    const char* scene;
+    bool drives;           // the full-width banner can show over it
+    const char* content;   // nullptr: the game's content
+};
+
+constexpr SceneCase kScenes[] = {
+    {"Boot", false, nullptr},        {"MainMenu", false, nullptr},   {"Garage", false, nullptr},
+    {"SelectMode", false, nullptr},  {"Environment", true, nullptr}, {"Environment2", true, nullptr},
+    {"TestTrack", true, nullptr},
+    // The level HUD and panels as a mode scene instances them.
+    {"Environment", true, "fixtures/ui"},
+};
+
+constexpr glm::ivec2 kScreens[] = {{1024, 768}, {1280, 720}, {1440, 720}, {1600, 720}, {2400, 1080}};
+
+class SceneLayout : public ::testing::TestWithParam<std::tuple<SceneCase, glm::ivec2>> {};
+
+TEST_P(SceneLayout, EveryTouchableInEveryStateIsOnScreenThumbSizedAndClearOfTheBanners) {
+    const auto [sc, size] = GetParam();
+    PrefStore prefs;
+    EngineConfig c;
+    c.contentDir = sc.content ? std::string(CRUDEHAUL_TEST_DIR) + "/" + sc.content : test::gameContent();
+    c.bootScene = sc.scene;
+    c.headless = c.simulatedClock = true;
+    Engine e(c, prefs, std::make_unique<HeadlessWindow>(size), std::make_unique<HeadlessRenderer>());
+    e.start();
+    e.frame(1.0 / 60);
+    UISystem& ui = e.ui();
+    std::vector<ScreenRect> banners{ads::bannerRect(BannerSlot::TopLeft, size),
+                                    ads::bannerRect(BannerSlot::TopRight, size)};
+    if (sc.drives) banners.push_back(ads::bannerRect(BannerSlot::Smart, size));
+    const float thumb = 44 * ads::adDp(size) - 0.5f;
+    int touchables = 0;
+    // Switched off or not: each panel and control is laid out where it will show.
+    for (Object* root : e.allRoots())
+        walk(*root, [&](Object& o) {
+            const bool touch = (o.get<UIButton>() && o.get<UIButton>()->enabled()) ||
+                               (o.get<HoldControl>() && o.get<HoldControl>()->enabled());
+            if (!touch) return;
+            const std::optional<ScreenRect> r = ui.screenRect(o);
+            if (!r) return;  // not on a canvas
+            ++touchables;
+            SCOPED_TRACE(o.path());
+            EXPECT_TRUE(r->min.x >= -0.5f && r->min.y >= -0.5f && r->max.x <= size.x + 0.5f && r->max.y <= size.y + 0.5f)
+                << "off screen";
+            for (const ScreenRect& b : banners) EXPECT_FALSE(overlap(*r, b)) << "under a banner slot";
+            EXPECT_GE(std::min(r->size().x, r->size().y), thumb) << "smaller than a thumb";
+        });
+    if (std::string(sc.scene) != "Boot") EXPECT_GT(touchables, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SceneLayout, ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kScreens)),
+                         [](const auto& info) {
+                             const SceneCase& sc = std::get<0>(info.param);
+                             const glm::ivec2 size = std::get<1>(info.param);
+                             return std::string(sc.content ? "Fixture" : "") + sc.scene + "_" + std::to_string(size.x) +
+                                    "x" + std::to_string(size.y);
+                         });
 
 }  // namespace
 }  // namespace ch

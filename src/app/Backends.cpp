@@ -8,13 +8,33 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
 
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace ch {
+
+namespace {
+// Mesa's software rasteriser starts a thread per CPU of the machine, not per
+// CPU this process may run on: pinned to two cores, a dozen threads would
+// take turns on them. Tell it the real number, unless the player already did.
+void fitSoftwareRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int cpus = CPU_COUNT(&set);
+    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
+}
+}  // namespace
 
 bool createBackends(bool headless, glm::ivec2 size, Backends& out, std::string& error) {
     if (headless) {
         out.window = std::make_unique<HeadlessWindow>(size);
         out.renderer = std::make_unique<HeadlessRenderer>();
     } else {
+        fitSoftwareRasteriserThreads();
         out.window = createDesktopWindow(error, size);
         if (!out.window) return false;
         // The renderer draws into the context the window made.

@@ -1,5 +1,6 @@
 // The crudehaul program: options, backends (desktop or headless), the loop.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 
 #include <chrono>
 #include <clocale>
@@ -21,6 +22,7 @@
 #include "platform/ScenarioHooks.h"
 #include "platform/ScenarioRunner.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 #include "platform/ui/SaveNotice.h"
 
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
+    std::string quality;
+    cli.add_option("--quality", quality, "rendering tier: low, medium or high (default: picked for the GPU)")
+        ->check([](const std::string& v) {
+            return ch::parseTier(v) ? std::string() : "expected low, medium or high, not \"" + v + "\"";
+        });
     bool check = false;
     cli.set_version_flag("--version", CRUDEHAUL_VERSION, "print the version and exit");
     cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (check) return ch::checkContent(contentDir);
+    if (!quality.empty()) ch::requestTier(ch::parseTier(quality));
 
     std::unique_ptr<ch::PrefStore> prefs;
     try {
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
         // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
         // otherwise frames follow real time, paced to the display or --fps.
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
+        const ch::Scene* lastScene = nullptr;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
@@ -177,6 +186,11 @@ int main(int argc, char** argv) {
             if (seconds > 0 && elapsed >= seconds) break;
             engine.frame(fixedStep ? kFrame : dt);
             runStats.drawn(engine.framesDrawn);
+            // A scene load leaves its parse tables freed but resident: hand them back.
+            if (&engine.scene() != lastScene) {
+                lastScene = &engine.scene();
+                malloc_trim(0);
+            }
             if (fps > 0 && !fixedStep) pacer.endFrame(engine.window().presentWaits());
         }
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());

@@ -4,11 +4,19 @@
 #include <gmock/gmock.h>
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/Scene.h"
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlShaders.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,6 +46,12 @@ Picture shoot(Renderer& r, const std::string& name) {
     EXPECT_TRUE(decodeImageFile(file, p.w, p.h, p.rgba, error)) << error;
     return p;
 }
+
+// The tier a renderer made in this scope starts in.
+struct TierForTest {
+    explicit TierForTest(QualityTier t) { requestTier(t); }
+    ~TierForTest() { requestTier(std::nullopt); }
+};
 
 bool reddish(glm::ivec3 c) { return c.r > 110 && c.r > c.g + 50 && c.r > c.b + 50; }
 
@@ -102,6 +116,7 @@ TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     std::string error;
     auto window = SdlWindow::create(error);
     SKIP_WITHOUT_DISPLAY(window, error);
+    TierForTest high(QualityTier::High);
     auto renderer = GlRenderer::create(error);
     ASSERT_TRUE(renderer) << error;
 
@@ -133,6 +148,94 @@ TEST(GlRenderer, DrawsTheBoxSceneAndTheUiIntoAScreenshot) {
     EXPECT_EQ(left, 0);
 }
 
+// Each tier draws the same scene; the lower ones skip the shadow pass, and a
+// software rasteriser never gets samples to pay for.
+TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    const std::pair<QualityTier, int> tiers[] = {
+        {QualityTier::Low, 4}, {QualityTier::Medium, 6}, {QualityTier::High, 6}};
+    for (const auto& [tier, drawCalls] : tiers) {
+        SCOPED_TRACE(tierName(tier));
+        TierForTest pick(tier);
+        auto renderer = GlRenderer::create(error);
+        ASSERT_TRUE(renderer) << error;
+        EXPECT_EQ(renderer->quality().tier, tier);
+        const bool software = renderer->driver().find("llvmpipe") != std::string::npos;
+        if (software) EXPECT_EQ(renderer->quality().samples, 0);
+        BoxScene boxes;
+        renderer->render(boxes.input(window->size()));
+        window->present();
+        // Shadow casters (ground and box) where the tier has shadows, sky, ground, box, UI.
+        EXPECT_EQ(renderer->stats().drawCalls, drawCalls);
+        expectBoxScene(shoot(*renderer, std::string("gl_tier_") + tierName(tier) + ".png"));
+    }
+}
+
+// A saved program binary is used on the next start; one that was damaged
+// or made by another driver is compiled again and saved over.
+TEST(GlRenderer, ProgramCacheUsesGoodBinariesAndRebuildsBadOnes) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    GLint formats = 0;
+    gl::glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "the driver keeps no program binaries";
+    const std::string dir = ::testing::TempDir() + "crudehaul-program-cache-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    const bool gles = std::string(reinterpret_cast<const char*>(gl::glGetString(GL_VERSION))).rfind("OpenGL ES", 0) == 0;
+    auto build = [&](gl::ProgramSource& from) {
+        const GLuint p = gl::buildCachedProgram(gles, gl::ShaderSources::skyVertex, gl::ShaderSources::skyFragment, "sky",
+                                                dir, error, &from);
+        EXPECT_NE(p, 0u) << error;
+        gl::glDeleteProgram(p);
+    };
+    auto onlyFile = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? std::filesystem::path() : files[0];
+    };
+    auto spoil = [&](const std::function<void(std::string&)>& change) {
+        const auto file = onlyFile();
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    gl::ProgramSource from{};
+    build(from);
+    EXPECT_EQ(from, gl::ProgramSource::Compiled);
+    build(from);
+    EXPECT_EQ(from, gl::ProgramSource::Cache);
+
+    const std::pair<const char*, std::function<void(std::string&)>> damage[] = {
+        {"a flipped byte in the binary", [](std::string& b) { b[b.size() - 7] ^= 0x21; }},
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+        // The driver's name inside the file, not the file name, decides.
+        {"another driver's", [](std::string& b) {
+             const size_t at = b.find("llvmpipe");
+             if (at != std::string::npos) b.replace(at, 8, "Mali-G78");
+             else b[12] ^= 0x01;
+         }},
+    };
+    for (const auto& [name, change] : damage) {
+        SCOPED_TRACE(name);
+        spoil(change);
+        testing::internal::CaptureStderr();
+        build(from);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(from, gl::ProgramSource::Rebuilt);
+        EXPECT_NE(said.find("compiling again"), std::string::npos) << said;
+        // Saved over with a good one.
+        build(from);
+        EXPECT_EQ(from, gl::ProgramSource::Cache);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // What reached the window itself (not the renderer's own copy), top row first.
 Picture readWindow(glm::ivec2 size) {
     Picture p;
@@ -154,6 +257,7 @@ TEST(GlRenderer, DrawsAtTheNewSizeAfterTheWindowResizes) {
     std::string error;
     auto window = SdlWindow::create(error);
     SKIP_WITHOUT_DISPLAY(window, error);
+    TierForTest high(QualityTier::High);
     auto renderer = GlRenderer::create(error);
     ASSERT_TRUE(renderer) << error;
     BoxScene boxes;

@@ -52,6 +52,10 @@ int dirtyGroups(RenderBatcher& b) {
 
 TEST(RenderBatcher, ThousandsOfObjectsBecomeOneBatchPerShape) {
     Town town(3000);
+    // High above the middle of the town, looking down on all of it.
+    Object& cam = town.camera->object();
+    cam.setPosition({118, 400, 98});
+    cam.setRotation(lookRotation(vec3(118, 0, 98.5f) - cam.position()));
     RenderBatcher b;
     b.gather(town.roots, {1280, 720});
     EXPECT_TRUE(b.rebuilt());
@@ -254,11 +258,14 @@ TEST(HeadlessRenderer, CountsTheSameBatchesAndTheUi) {
     in.roots = &roots;
     in.ui = &ui;
     r.render(in);
-    // Terrain and road into the shadow map, sky, terrain, road, and two UI
-    // batches (plain, then textured).
-    EXPECT_EQ(r.stats().drawCalls, 7);
-    const long ground = long(v.terrain->mesh().triangleCount()) + long(v.road->mesh().triangleCount());
-    EXPECT_EQ(r.stats().triangles, ground + 1 + ground + 6);
+    // What the batcher picked: casters into the shadow map, the sky, the
+    // terrain's chunks and the road's cells in view, and two UI batches
+    // (plain, then textured).
+    RenderBatcher b;
+    b.gather(roots, in.size);
+    EXPECT_GT(b.sceneDrawCalls(), 2);
+    EXPECT_EQ(r.stats().drawCalls, b.shadowDrawCalls() + 1 + b.sceneDrawCalls() + 2);
+    EXPECT_EQ(r.stats().triangles, b.shadowTriangles() + 1 + b.sceneTriangles() + 6);
     std::string error;
     EXPECT_FALSE(r.screenshot("x.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos);

@@ -84,7 +84,10 @@
     X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                           \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)             \
     X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                               \
-    X(PFNGLCOLORMASKPROC, glColorMask)
+    X(PFNGLCOLORMASKPROC, glColorMask)                                   \
+    X(PFNGLGETPROGRAMBINARYPROC, glGetProgramBinary)                     \
+    X(PFNGLPROGRAMBINARYPROC, glProgramBinary)                           \
+    X(PFNGLPROGRAMPARAMETERIPROC, glProgramParameteri)
 
 namespace ch::gl {
 

@@ -10,6 +10,7 @@
 
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlShaders.h"
+#include "platform/gl/ProgramBinaryFile.h"
 #include "platform/ui/TextureCache.h"
 
 namespace ch {
@@ -33,17 +34,27 @@ struct UiVertex {
     float rect[3];
 };
 
+}  // namespace
+
 struct GpuGeometry {
     GLuint vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint64_t serial = 0;
 };
 
-struct GpuGroup {
+// One instance stream bound to a geometry: the frame's picks, compacted.
+struct GpuStream {
     GLuint vao = 0, instances = 0;
-    size_t capacity = 0;
+    size_t capacity = 0, count = 0;
     uint64_t geometrySerial = 0;
 };
+
+struct GpuGroup {
+    GpuStream view, shadow;
+};
+
+namespace {
+
 
 struct GpuTexture {
     GLuint tex = 0;
@@ -57,28 +68,6 @@ struct UiBatch {
 };
 
 GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
-// Sun shadows cover a square this many metres across, ahead of the camera.
-constexpr int kShadowSize = 2048;
-constexpr float kShadowHalfExtent = 80.0f;
-
-mat4 sunViewProjection(const FrameLook& look) {
-    const vec3 dir = glm::normalize(look.sunDirection);
-    vec3 ahead(look.cameraForward.x, 0.0f, look.cameraForward.z);
-    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : vec3(0.0f);
-    const vec3 focus = look.cameraPosition + ahead * (kShadowHalfExtent * 0.6f);
-    const vec3 up = std::abs(dir.y) > 0.98f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    const mat4 view = glm::lookAt(focus - dir * 400.0f, focus, up);
-    mat4 proj = glm::ortho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 800.0f);
-    // Whole-texel steps, so shadow edges do not crawl while the camera moves.
-    const vec4 origin = proj * view * vec4(0, 0, 0, 1);
-    const float half = float(kShadowSize) * 0.5f;
-    const vec2 texels = vec2(origin) * half;
-    const vec2 shift = (glm::round(texels) - texels) / half;
-    proj[3][0] += shift.x;
-    proj[3][1] += shift.y;
-    return proj * view;
-}
 
 void setVec3(GLint loc, const vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 
@@ -104,7 +93,15 @@ struct GlRenderer::Impl {
     // The sun's depth map; shadows are off if the driver cannot make one.
     GLuint shadowFbo = 0, shadowTex = 0, samplerShadow = 0;
     bool shadows = false;
+    int shadowSize = 0;
     mat4 lightViewProj{1.0f};
+    // Programs past the UI's are built when first needed, or one a frame
+    // while the boot card shows; binaries are kept in the program cache.
+    bool sceneReady = false;
+    int nextWarm = 0;
+    std::string cacheDir;
+    RenderQuality quality;
+    GpuKind kind = GpuKind::Desktop;
     struct {
         GLint invViewProj, camPos, skyTop, horizon, fogColor, sunDir, sunColor;
     } sky{};
@@ -114,9 +111,12 @@ struct GlRenderer::Impl {
     GLuint skyVao = 0;
     GLuint samplerRepeat = 0, samplerClamp = 0, samplerNearest = 0;
     GLuint white = 0;
-    // Targets: multisampled colour and depth, resolved into `resolveFbo`.
-    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0, resolveFbo = 0, resolveColor = 0;
+    // With MSAA: a multisampled target resolved straight into the window.
+    // Without: the frame is drawn into the window itself.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int samples = 0;
+    // Set while a screenshot draws the frame again into a target of its own.
+    GLuint captureFbo = 0;
     std::vector<GpuGeometry> geometries;
     std::vector<GpuGroup> groups;
     std::vector<GpuTexture> textures;
@@ -127,6 +127,7 @@ struct GlRenderer::Impl {
     glm::ivec2 lastUiSize{0};
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
+    std::vector<InstanceData> packed;
     int drawCalls = 0;
     long triangles = 0;
 };
@@ -150,29 +151,22 @@ bool GlRenderer::init(std::string& error) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     driver_ = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
     gles_ = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+    d.kind = classifyRenderer(renderer ? renderer : "");
+    const QualityTier tier = requestedTier().value_or(defaultTier(d.kind));
+    d.quality = qualityFor(tier, d.kind);
+    batcher_.setQuality(d.quality);
+    d.cacheDir = programCacheDir();
 
-    d.meshProgram = buildProgram(gles_, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh", error);
-    if (!d.meshProgram) return false;
-    d.skyProgram = buildProgram(gles_, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky", error);
-    if (!d.skyProgram) return false;
-    d.uiProgram = buildProgram(gles_, ShaderSources::uiVertex, ShaderSources::uiFragment, "ui", error);
+    // The boot card needs only the UI's program; the rest follow.
+    d.uiProgram = buildCachedProgram(gles_, ShaderSources::uiVertex, ShaderSources::uiFragment, "ui", d.cacheDir, error);
     if (!d.uiProgram) return false;
-    d.mesh = {uniform(d.meshProgram, "uViewProj"), uniform(d.meshProgram, "uTex"),     uniform(d.meshProgram, "uCamPos"),
-              uniform(d.meshProgram, "uSunDir"),   uniform(d.meshProgram, "uSunColor"), uniform(d.meshProgram, "uAmbient"),
-              uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog"),
-              uniform(d.meshProgram, "uLightViewProj"), uniform(d.meshProgram, "uShadowMap"),
-              uniform(d.meshProgram, "uShadowStrength")};
-    d.sky = {uniform(d.skyProgram, "uInvViewProj"), uniform(d.skyProgram, "uCamPos"),  uniform(d.skyProgram, "uSkyTop"),
-             uniform(d.skyProgram, "uHorizon"),     uniform(d.skyProgram, "uFogColor"), uniform(d.skyProgram, "uSunDir"),
-             uniform(d.skyProgram, "uSunColor")};
     d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex")};
-    d.depthProgram = buildProgram(gles_, ShaderSources::depthVertex, ShaderSources::depthFragment, "shadow", error);
-    if (!d.depthProgram) return false;
-    d.depthLightViewProj = uniform(d.depthProgram, "uLightViewProj");
 
+    d.shadowSize = d.quality.shadowSize;
+    if (d.shadowSize > 0) {
     glGenTextures(1, &d.shadowTex);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -184,6 +178,7 @@ bool GlRenderer::init(std::string& error) {
     glReadBuffer(GL_NONE);
     d.shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glGenSamplers(1, &d.samplerShadow);
     glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -218,7 +213,8 @@ bool GlRenderer::init(std::string& error) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    d.samples = std::min(4, int(maxSamples));
+    d.samples = std::min(d.quality.samples, int(maxSamples));
+    if (d.samples < 2) d.samples = 0;
 
     glGenVertexArrays(1, &d.uiVao);
     glGenBuffers(1, &d.uiVbo);
@@ -243,8 +239,46 @@ bool GlRenderer::init(std::string& error) {
         error = "GL setup failed (error " + std::to_string(e) + ") on " + driver_;
         return false;
     }
+    if (!d.shadows) {
+        RenderQuality q = d.quality;
+        q.shadowSize = 0;
+        batcher_.setQuality(q);
+    }
     return true;
 }
+
+bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
+    Impl& d = *impl_;
+    struct Step {
+        GLuint* program;
+        const char *vs, *fs, *label;
+    };
+    const Step steps[] = {{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh"},
+                          {&d.skyProgram, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky"},
+                          {&d.depthProgram, ShaderSources::depthVertex, ShaderSources::depthFragment, "shadow"}};
+    const int count = std::min(upTo, int(std::size(steps)));
+    for (; d.nextWarm < count; ++d.nextWarm) {
+        const Step& s = steps[d.nextWarm];
+        // No shadow map, no shadow program.
+        if (s.program == &d.depthProgram && !d.shadows) continue;
+        *s.program = buildCachedProgram(gles_, s.vs, s.fs, s.label, d.cacheDir, error);
+        if (!*s.program) return false;
+    }
+    if (d.nextWarm < int(std::size(steps)) || d.sceneReady) return true;
+    d.mesh = {uniform(d.meshProgram, "uViewProj"), uniform(d.meshProgram, "uTex"),     uniform(d.meshProgram, "uCamPos"),
+              uniform(d.meshProgram, "uSunDir"),   uniform(d.meshProgram, "uSunColor"), uniform(d.meshProgram, "uAmbient"),
+              uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog"),
+              uniform(d.meshProgram, "uLightViewProj"), uniform(d.meshProgram, "uShadowMap"),
+              uniform(d.meshProgram, "uShadowStrength")};
+    d.sky = {uniform(d.skyProgram, "uInvViewProj"), uniform(d.skyProgram, "uCamPos"),  uniform(d.skyProgram, "uSkyTop"),
+             uniform(d.skyProgram, "uHorizon"),     uniform(d.skyProgram, "uFogColor"), uniform(d.skyProgram, "uSunDir"),
+             uniform(d.skyProgram, "uSunColor")};
+    if (d.depthProgram) d.depthLightViewProj = uniform(d.depthProgram, "uLightViewProj");
+    d.sceneReady = true;
+    return true;
+}
+
+const RenderQuality& GlRenderer::quality() const { return impl_->quality; }
 
 GlRenderer::~GlRenderer() {
     if (!impl_) return;
@@ -253,10 +287,11 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
-    for (auto& g : d.groups) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.instances);
-    }
+    for (auto& g : d.groups)
+        for (GpuStream* s : {&g.view, &g.shadow}) {
+            glDeleteVertexArrays(1, &s->vao);
+            glDeleteBuffers(1, &s->instances);
+        }
     for (auto& t : d.textures) glDeleteTextures(1, &t.tex);
     glDeleteTextures(1, &d.white);
     glDeleteSamplers(1, &d.samplerRepeat);
@@ -267,10 +302,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteBuffers(1, &d.uiIbo);
     glDeleteFramebuffers(1, &d.msaaFbo);
-    glDeleteFramebuffers(1, &d.resolveFbo);
     glDeleteRenderbuffers(1, &d.msaaColor);
     glDeleteRenderbuffers(1, &d.msaaDepth);
-    glDeleteRenderbuffers(1, &d.resolveColor);
     glDeleteProgram(d.meshProgram);
     glDeleteProgram(d.skyProgram);
     glDeleteProgram(d.uiProgram);
@@ -282,9 +315,9 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::drawShadows() {
     Impl& d = *impl_;
-    d.lightViewProj = sunViewProjection(batcher_.look());
+    d.lightViewProj = batcher_.look().lightViewProj;
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, d.shadowSize, d.shadowSize);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // terrain and planes are one-sided but still cast
     glEnable(GL_DEPTH_TEST);
@@ -299,56 +332,65 @@ void GlRenderer::drawShadows() {
     const auto& geoms = batcher_.geometries();
     for (size_t i = 0; i < groups.size(); ++i) {
         const RenderGroup& g = groups[i];
-        if (g.instances.empty() || g.transparent) continue;
+        const GpuStream& s = d.groups[i].shadow;
+        if (g.shadowDrawn.empty() || g.transparent || !s.count) continue;
         const GpuGeometry& geom = d.geometries[g.geometry];
         if (!geom.indexCount) continue;
-        glBindVertexArray(d.groups[i].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
+        glBindVertexArray(s.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(s.count));
         ++d.drawCalls;
-        d.triangles += geoms[g.geometry].triangles * long(g.instances.size());
+        d.triangles += geoms[g.geometry].triangles * long(s.count);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 bool GlRenderer::ensureTargets(glm::ivec2 size) {
-    if (size == size_ && impl_->msaaFbo) return targetError_.empty();
     Impl& d = *impl_;
+    if (size == size_ && (d.msaaFbo || !d.samples)) return targetError_.empty();
     size_ = size;
     haveFrame_ = false;
     targetError_.clear();
     // Errors left from earlier calls would be taken for the new storage's.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    if (!d.msaaFbo) {
-        glGenFramebuffers(1, &d.msaaFbo);
-        glGenFramebuffers(1, &d.resolveFbo);
-        glGenRenderbuffers(1, &d.msaaColor);
-        glGenRenderbuffers(1, &d.msaaDepth);
-        glGenRenderbuffers(1, &d.resolveColor);
+    const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) + " frame target";
+    // The window is drawn into directly, but a screenshot (and the samples)
+    // need a target of their own at the same size.
+    GLint largest = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int limit = std::min(int(largest), std::min(int(viewport[0]), int(viewport[1])));
+    if (limit > 0 && (size.x > limit || size.y > limit)) {
+        targetError_ = "cannot make the " + what + " (the driver's limit is " + std::to_string(limit) + ")";
+        targetError_ += " on " + driver_ + "; drawing nothing until the window size changes";
+        std::fprintf(stderr, "crudehaul: %s\n", targetError_.c_str());
+        return false;
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, d.msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_RGBA8, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, d.msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+    if (d.samples) {
+        if (!d.msaaFbo) {
+            glGenFramebuffers(1, &d.msaaFbo);
+            glGenRenderbuffers(1, &d.msaaColor);
+            glGenRenderbuffers(1, &d.msaaDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
+    }
 
     // Storage the driver refused (a size past its limit, no memory) keeps the
     // old size or none, and a target can be incomplete: either way, no frame.
-    const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) + " frame target";
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         targetError_ = "cannot make the " + what + " (GL error " + std::to_string(e) + ")";
     } else {
         // The window's own framebuffer (0) is where the frame ends up.
-        const std::pair<GLuint, const char*> fbos[] = {
-            {d.msaaFbo, "multisampled"}, {d.resolveFbo, "resolved"}, {0, "window"}};
+        const std::pair<GLuint, const char*> fbos[] = {{d.msaaFbo, "multisampled"}, {0, "window"}};
         for (const auto& [fbo, name] : fbos) {
+            if (fbo == d.msaaFbo && !d.samples) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
             if (status == GL_FRAMEBUFFER_COMPLETE) continue;
@@ -425,76 +467,62 @@ void GlRenderer::syncScene() {
     for (size_t i = 0; i < groups.size(); ++i) {
         RenderGroup& src = groups[i];
         GpuGroup& g = d.groups[i];
-        if (src.instances.empty()) {
-            src.clearDirty();
-            continue;
-        }
         const GpuGeometry& geom = d.geometries[src.geometry];
-        if (!g.instances) glGenBuffers(1, &g.instances);
-        bool uploadAll = false;
-        if (src.instances.size() > g.capacity) {
-            g.capacity = std::max<size_t>(src.instances.size() + src.instances.size() / 2, 16);
-            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
-            uploadAll = true;
-        }
-        if (uploadAll || src.dirty()) {
-            const size_t begin = uploadAll ? 0 : src.dirtyBegin;
-            const size_t end = uploadAll ? src.instances.size() : std::min(src.dirtyEnd, src.instances.size());
-            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(begin * sizeof(InstanceData)),
-                            GLsizeiptr((end - begin) * sizeof(InstanceData)), src.instances.data() + begin);
-        }
+        const bool dirty = src.dirty();
         src.clearDirty();
-        if (g.vao && g.geometrySerial == geom.serial) continue;
-        // (Re)bind this group's geometry and instance stream.
-        if (!g.vao) glGenVertexArrays(1, &g.vao);
-        g.geometrySerial = geom.serial;
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, geom.vbo);
-        const GLsizei vs = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, color)));
-        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-        const GLsizei is = sizeof(InstanceData);
-        for (GLuint a = 0; a < 7; ++a) {
-            glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(size_t(a) * sizeof(vec4)));
-            glVertexAttribDivisor(4 + a, 1);
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geom.ibo);
-        glBindVertexArray(0);
+        syncStream(g.view, geom, src, src.drawn, dirty || src.drawnChanged);
+        syncStream(g.shadow, geom, src, src.shadowDrawn, dirty || src.shadowChanged);
     }
+}
+
+void GlRenderer::syncStream(GpuStream& s, const GpuGeometry& geom, const RenderGroup& src,
+                            const std::vector<uint32_t>& picks, bool changed) {
+    Impl& d = *impl_;
+    if (picks.empty()) {
+        s.count = 0;
+        return;
+    }
+    if (!s.instances) glGenBuffers(1, &s.instances);
+    if (changed || s.count != picks.size() || picks.size() > s.capacity) {
+        d.packed.resize(picks.size());
+        for (size_t k = 0; k < picks.size(); ++k) d.packed[k] = src.instances[picks[k]];
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        if (picks.size() > s.capacity) {
+            s.capacity = std::max<size_t>(picks.size() + picks.size() / 2, 16);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(picks.size() * sizeof(InstanceData)), d.packed.data());
+        s.count = picks.size();
+    }
+    if (s.vao && s.geometrySerial == geom.serial) return;
+    // (Re)bind this stream's geometry and instances.
+    if (!s.vao) glGenVertexArrays(1, &s.vao);
+    s.geometrySerial = geom.serial;
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, geom.vbo);
+    const GLsizei vs = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    const GLsizei is = sizeof(InstanceData);
+    for (GLuint a = 0; a < 7; ++a) {
+        glEnableVertexAttribArray(4 + a);
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(size_t(a) * sizeof(vec4)));
+        glVertexAttribDivisor(4 + a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geom.ibo);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::drawScene() {
     Impl& d = *impl_;
     const FrameLook& look = batcher_.look();
-
-    // Sky behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(d.skyProgram);
-    const mat4 inv = glm::inverse(look.viewProjection);
-    glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
-    setVec3(d.sky.camPos, look.cameraPosition);
-    setVec3(d.sky.skyTop, look.skyTop);
-    setVec3(d.sky.horizon, look.skyHorizon);
-    setVec3(d.sky.fogColor, look.fogColor);
-    setVec3(d.sky.sunDir, look.sunDirection);
-    setVec3(d.sky.sunColor, look.sunColor);
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++d.drawCalls;
-    ++d.triangles;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -514,7 +542,7 @@ void GlRenderer::drawScene() {
     glUniform2f(d.mesh.fog, look.fogStart, look.fogEnd);
     glUniformMatrix4fv(d.mesh.lightViewProj, 1, GL_FALSE, &d.lightViewProj[0][0]);
     glUniform1i(d.mesh.shadowMap, 1);
-    glUniform1f(d.mesh.shadowStrength, d.shadows ? 0.72f : 0.0f);
+    glUniform1f(d.mesh.shadowStrength, d.shadows && look.shadows ? 0.72f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
     glBindSampler(1, d.samplerShadow);
@@ -523,29 +551,58 @@ void GlRenderer::drawScene() {
 
     const auto& groups = batcher_.groups();
     const auto& geoms = batcher_.geometries();
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool transparent = pass == 1;
-        if (transparent) {
+    bool blending = false;
+    // Opaque nearest first, then transparent farthest first.
+    for (uint32_t i : batcher_.drawOrder()) {
+        const RenderGroup& g = groups[i];
+        const GpuStream& s = d.groups[i].view;
+        const GpuGeometry& geom = d.geometries[g.geometry];
+        if (!s.count || !geom.indexCount) continue;
+        if (g.transparent && !blending) {
+            drawSky();
+            glUseProgram(d.meshProgram);
+            blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        for (size_t i = 0; i < groups.size(); ++i) {
-            const RenderGroup& g = groups[i];
-            if (g.instances.empty() || g.transparent != transparent) continue;
-            const GpuGeometry& geom = d.geometries[g.geometry];
-            if (!geom.indexCount) continue;
-            glBindTexture(GL_TEXTURE_2D, g.texture ? textureFor(g.texture) : d.white);
-            glBindVertexArray(d.groups[i].vao);
-            glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(g.instances.size()));
-            ++d.drawCalls;
-            d.triangles += geoms[g.geometry].triangles * long(g.instances.size());
-        }
+        glBindTexture(GL_TEXTURE_2D, g.texture ? textureFor(g.texture) : d.white);
+        glBindVertexArray(s.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(s.count));
+        ++d.drawCalls;
+        d.triangles += geoms[g.geometry].triangles * long(s.count);
     }
+    if (!blending) drawSky();
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawSky() {
+    Impl& d = *impl_;
+    const FrameLook& look = batcher_.look();
+    // Sky last, where the depth is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.skyProgram);
+    const mat4 inv = glm::inverse(look.viewProjection);
+    glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    setVec3(d.sky.camPos, look.cameraPosition);
+    setVec3(d.sky.skyTop, look.skyTop);
+    setVec3(d.sky.horizon, look.skyHorizon);
+    setVec3(d.sky.fogColor, look.fogColor);
+    setVec3(d.sky.sunDir, look.sunDirection);
+    setVec3(d.sky.sunColor, look.sunColor);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.drawCalls;
+    ++d.triangles;
+
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawUi(const RenderInput& in) {
@@ -638,7 +695,6 @@ void GlRenderer::drawUi(const RenderInput& in) {
 }
 
 void GlRenderer::render(const RenderInput& in) {
-    static const std::vector<Object*> none;
     Impl& d = *impl_;
     d.drawCalls = 0;
     d.triangles = 0;
@@ -647,31 +703,49 @@ void GlRenderer::render(const RenderInput& in) {
         stats_ = RenderStats{};
         return;
     }
+    last_ = in;
+    drawFrame(in);
+    if (d.samples) {
+        // Samples resolve straight into the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    haveFrame_ = true;
+    stats_ = RenderStats{d.drawCalls, d.triangles};
+    // While the boot card shows, the scene's programs are built one a frame.
+    if (!d.sceneReady && !batcher_.look().hasCamera) {
+        std::string error;
+        if (!buildScenePrograms(d.nextWarm + 1, error)) std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+    }
+}
+
+void GlRenderer::drawFrame(const RenderInput& in) {
+    static const std::vector<Object*> none;
+    Impl& d = *impl_;
     batcher_.gather(in.roots ? *in.roots : none, in.size);
     syncScene();
 
     const FrameLook& look = batcher_.look();
-    if (look.hasCamera && d.shadows) drawShadows();
-    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
+    bool scene = look.hasCamera;
+    if (scene && !d.sceneReady) {
+        std::string error;
+        if (!buildScenePrograms(3, error)) {
+            std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+            scene = false;
+        }
+    }
+    if (scene && d.shadows && look.shadows) drawShadows();
+    glBindFramebuffer(GL_FRAMEBUFFER, d.captureFbo ? d.captureFbo : d.samples ? d.msaaFbo : 0);
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const vec3 clear = look.hasCamera ? look.fogColor : vec3(0.07f, 0.08f, 0.1f);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (look.hasCamera) drawScene();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene) drawScene();
     drawUi(in);
-
-    // Resolve the samples, keep the picture for screenshots, show it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    haveFrame_ = true;
-    stats_ = RenderStats{d.drawCalls, d.triangles};
 }
 
 bool GlRenderer::screenshot(const std::string& file, std::string& error) {
@@ -681,11 +755,39 @@ bool GlRenderer::screenshot(const std::string& file, std::string& error) {
     }
     Impl& d = *impl_;
     const int w = size_.x, h = size_.y;
+    // The window's picture is gone once shown: the same frame is drawn again
+    // into a target made for the shot and freed after it.
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (complete) {
+        const RenderStats keep = stats_;
+        d.captureFbo = fbo;
+        drawFrame(last_);
+        d.captureFbo = 0;
+        stats_ = keep;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    if (!complete) {
+        error = file + ": cannot make a target for the screenshot";
+        return false;
+    }
     // GL rows start at the bottom; PNG rows at the top. The picture is opaque.
     std::vector<uint8_t> flipped(pixels.size());
     const size_t row = size_t(w) * 4;

@@ -2,8 +2,11 @@
 // The OpenGL ES 3.0 / GL 3.3 renderer: gradient sky with clouds, the scene's
 // batches as instanced draws lit by the sun (with a shadow map following the
 // camera) and ambient light, with distance fog,
-// then the UI canvas and the overlays as rounded, textured quads. The frame is
-// drawn multisampled into an offscreen target that screenshot() reads.
+// then the UI canvas and the overlays as rounded, textured quads. What it
+// spends follows the quality tier (RenderQuality): the frame is drawn
+// straight into the window, or multisampled and resolved into it where the
+// tier and the GPU make samples cheap. screenshot() draws the last frame
+// again into a target of its own.
 // Needs a current context whose entry points gl::load() has loaded.
 #include <memory>
 #include <string>
@@ -13,6 +16,9 @@
 #include "platform/render/RenderBatcher.h"
 
 namespace ch {
+
+struct GpuGeometry;
+struct GpuStream;
 
 class GlRenderer : public Renderer {
 public:
@@ -25,6 +31,7 @@ public:
     bool screenshot(const std::string& file, std::string& error) override;
 
     bool gles() const { return gles_; }
+    const RenderQuality& quality() const;
     const std::string& driver() const { return driver_; }
     // Why the frame targets at the current size cannot be drawn into (empty
     // when they can). While set, render() draws nothing rather than drawing
@@ -35,10 +42,15 @@ private:
     GlRenderer() = default;
     struct Impl;
     bool init(std::string& error);
+    bool buildScenePrograms(int upTo, std::string& error);
     bool ensureTargets(glm::ivec2 size);
+    void drawFrame(const RenderInput& in);
     void syncScene();
+    void syncStream(GpuStream& s, const GpuGeometry& geom, const RenderGroup& src,
+                    const std::vector<uint32_t>& picks, bool changed);
     void drawShadows();
     void drawScene();
+    void drawSky();
     void drawUi(const RenderInput& in);
     unsigned textureFor(uint32_t handle);
 
@@ -50,6 +62,7 @@ private:
     glm::ivec2 size_{0, 0};
     std::string targetError_;
     bool haveFrame_ = false;
+    RenderInput last_;
 };
 
 // The renderer the desktop front end uses (a GlRenderer), or nullptr with a reason.

@@ -1,7 +1,16 @@
 #include "platform/gl/GlShaders.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "platform/gl/ProgramBinaryFile.h"
 
 namespace ch::gl {
 
@@ -132,13 +141,14 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen.
+// One triangle over the whole screen, on the far plane: drawn after the
+// scene, it shades only the pixels the scene left empty.
 const char* ShaderSources::skyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -249,7 +259,9 @@ GLuint compile(GLenum kind, const std::string& source, const char* label, std::s
 }
 }  // namespace
 
-GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const char* label, std::string& error) {
+namespace {
+GLuint link(bool gles, const char* vertex, const char* fragment, const char* label, bool retrievable,
+            std::string& error) {
     const std::string header = shaderHeader(gles);
     GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, label, error);
     if (!vs) return 0;
@@ -261,6 +273,7 @@ GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const c
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -275,6 +288,85 @@ GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const c
         glDeleteProgram(p);
         return 0;
     }
+    return p;
+}
+
+std::string glText(GLenum name) {
+    const char* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+}  // namespace
+
+GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const char* label, std::string& error) {
+    return link(gles, vertex, fragment, label, false, error);
+}
+
+GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, const char* label,
+                          const std::string& cacheDir, std::string& error, ProgramSource* source) {
+    if (source) *source = ProgramSource::Compiled;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (cacheDir.empty() || formats <= 0) return link(gles, vertex, fragment, label, false, error);
+
+    const std::string header = shaderHeader(gles);
+    ProgramBinaryKey key{glText(GL_VENDOR), glText(GL_RENDERER), glText(GL_VERSION), 0};
+    key.sources = hashBytes(header.data(), header.size());
+    key.sources = hashBytes(vertex, std::strlen(vertex), key.sources);
+    key.sources = hashBytes(fragment, std::strlen(fragment), key.sources);
+    const std::string file = programCacheFile(cacheDir, label, key);
+
+    bool hadFile = false;
+    if (std::ifstream in(file, std::ios::binary); in) {
+        hadFile = true;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint32_t format = 0;
+        std::vector<uint8_t> blob;
+        std::string why;
+        if (decodeProgramBinary(bytes, key, format, blob, why)) {
+            // The driver has the last word: it may still refuse its own binary.
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            GLuint p = glCreateProgram();
+            glProgramBinary(p, GLenum(format), blob.data(), GLsizei(blob.size()));
+            GLint ok = 0;
+            glGetProgramiv(p, GL_LINK_STATUS, &ok);
+            if (ok && glGetError() == GL_NO_ERROR) {
+                if (source) *source = ProgramSource::Cache;
+                return p;
+            }
+            glDeleteProgram(p);
+            why = "refused by the driver";
+        }
+        std::fprintf(stderr, "crudehaul: shader cache %s: %s; compiling again\n", file.c_str(), why.c_str());
+    }
+
+    GLuint p = link(gles, vertex, fragment, label, true, error);
+    if (!p) return 0;
+    if (source && hadFile) *source = ProgramSource::Rebuilt;
+    GLint length = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return p;
+    std::vector<uint8_t> blob(static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei got = 0;
+    glGetProgramBinary(p, length, &got, &format, blob.data());
+    blob.resize(size_t(std::max(got, 0)));
+    if (blob.empty()) return p;
+    // Written beside and renamed over, so a reader never sees half a file.
+    std::error_code ec;
+    std::filesystem::create_directories(cacheDir, ec);
+    const std::string tmp = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const std::string bytes = encodeProgramBinary(key, uint32_t(format), blob);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) {
+            std::filesystem::remove(tmp, ec);
+            return p;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
     return p;
 }
 

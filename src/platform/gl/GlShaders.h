@@ -23,4 +23,12 @@ std::string shaderHeader(bool gles);
 // Compiles and links; 0 with the driver's log in `error` on failure.
 GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const char* label, std::string& error);
 
+// As buildProgram, but first tries the driver's binary saved in `cacheDir`
+// by an earlier run on the same driver, and saves a fresh one after
+// compiling. A file that does not fit (another driver, other sources,
+// damaged) is never loaded blindly: it is rebuilt and written again.
+enum class ProgramSource { Compiled, Cache, Rebuilt };
+GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, const char* label,
+                          const std::string& cacheDir, std::string& error, ProgramSource* source = nullptr);
+
 }  // namespace ch::gl

@@ -1,5 +1,7 @@
 #include "platform/mesh/MeshData.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -256,6 +258,99 @@ MeshData heightfield(const HeightGrid& grid, const std::function<vec4(const vec3
             tri(a, d, b);
         }
     return m;
+}
+
+MeshData heightfieldPart(const HeightGrid& grid, int x0, int z0, int x1, int z1, int step, float skirt,
+                         const std::function<vec4(const vec3&, const vec3&)>& faceColor) {
+    MeshData m;
+    x0 = std::clamp(x0, 0, grid.cellsX);
+    x1 = std::clamp(x1, x0, grid.cellsX);
+    z0 = std::clamp(z0, 0, grid.cellsZ);
+    z1 = std::clamp(z1, z0, grid.cellsZ);
+    step = std::max(step, 1);
+    std::vector<int> xs, zs;
+    for (int i = x0; i < x1; i += step) xs.push_back(i);
+    xs.push_back(x1);
+    for (int i = z0; i < z1; i += step) zs.push_back(i);
+    zs.push_back(z1);
+    if (xs.size() < 2 || zs.size() < 2) return m;
+    const size_t cells = (xs.size() - 1) * (zs.size() - 1);
+    const size_t edge = 2 * (xs.size() + zs.size());
+    m.positions.reserve((cells * 2 + edge * 2) * 3);
+    m.normals.reserve(m.positions.capacity());
+    m.uvs.reserve(m.positions.capacity());
+    m.colors.reserve(m.positions.capacity());
+    m.indices.reserve(m.positions.capacity());
+    auto emit = [&](const vec3& a, const vec3& b, const vec3& c, const vec3& n, const vec4& col) {
+        const uint32_t base = uint32_t(m.positions.size());
+        for (const vec3& p : {a, b, c}) {
+            addVertex(m, p, n, vec2(p.x, p.z) * 0.125f);
+            m.colors.back() = col;
+        }
+        addTriangle(m, base, base + 1, base + 2, n);
+    };
+    auto tri = [&](const vec3& a, const vec3& b, const vec3& c) {
+        vec3 n = glm::cross(b - a, c - a);
+        const float l = glm::length(n);
+        n = l > 0 ? n / l : vec3(0, 1, 0);
+        if (n.y < 0) n = -n;
+        emit(a, b, c, n, faceColor ? faceColor((a + b + c) / 3.0f, n) : vec4(1.0f));
+    };
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const vec3 a = grid.vertex(xs[i], zs[j]), b = grid.vertex(xs[i + 1], zs[j]);
+            const vec3 c = grid.vertex(xs[i], zs[j + 1]), d = grid.vertex(xs[i + 1], zs[j + 1]);
+            tri(a, c, d);
+            tri(a, d, b);
+        }
+    if (skirt <= 0) return m;
+    // Each edge segment hangs a quad straight down, facing out, coloured as
+    // the ground above it.
+    auto hang = [&](const vec3& p, const vec3& q, const vec3& out) {
+        const vec3 down(0, -skirt, 0);
+        const vec4 col = faceColor ? faceColor((p + q) * 0.5f, vec3(0, 1, 0)) : vec4(1.0f);
+        emit(p, q, q + down, out, col);
+        emit(p, q + down, p + down, out, col);
+    };
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        hang(grid.vertex(xs[i], zs.front()), grid.vertex(xs[i + 1], zs.front()), vec3(0, 0, -1));
+        hang(grid.vertex(xs[i], zs.back()), grid.vertex(xs[i + 1], zs.back()), vec3(0, 0, 1));
+    }
+    for (size_t j = 0; j + 1 < zs.size(); ++j) {
+        hang(grid.vertex(xs.front(), zs[j]), grid.vertex(xs.front(), zs[j + 1]), vec3(-1, 0, 0));
+        hang(grid.vertex(xs.back(), zs[j]), grid.vertex(xs.back(), zs[j + 1]), vec3(1, 0, 0));
+    }
+    return m;
+}
+
+std::vector<MeshData> splitIntoCells(const MeshData& m, float cell) {
+    std::vector<MeshData> out;
+    if (m.empty() || cell <= 0) return out;
+    std::map<std::pair<int, int>, size_t> index;
+    std::vector<std::vector<int32_t>> remap;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t v[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        const vec3 c = (m.positions[v[0]] + m.positions[v[1]] + m.positions[v[2]]) / 3.0f;
+        const std::pair<int, int> key(int(std::floor(c.x / cell)), int(std::floor(c.z / cell)));
+        auto [it, added] = index.try_emplace(key, out.size());
+        if (added) {
+            out.emplace_back();
+            remap.emplace_back(m.positions.size(), -1);
+        }
+        MeshData& part = out[it->second];
+        std::vector<int32_t>& map = remap[it->second];
+        for (uint32_t src : v) {
+            if (map[src] < 0) {
+                map[src] = int32_t(part.positions.size());
+                part.positions.push_back(m.positions[src]);
+                if (src < m.normals.size()) part.normals.push_back(m.normals[src]);
+                if (src < m.uvs.size()) part.uvs.push_back(m.uvs[src]);
+                if (src < m.colors.size()) part.colors.push_back(m.colors[src]);
+            }
+            part.indices.push_back(uint32_t(map[src]));
+        }
+    }
+    return out;
 }
 
 std::vector<vec3> smoothPolyline(const std::vector<vec3>& p, float maxSegment, bool loop) {

@@ -60,6 +60,15 @@ MeshData wedge(const vec3& size);
 // colour `faceColor` gives for its centre and normal (white if empty).
 MeshData heightfield(const HeightGrid& grid,
                      const std::function<vec4(const vec3& centre, const vec3& normal)>& faceColor = {});
+// The cells [x0, x1) x [z0, z1) of the grid, sampling every `step`-th grid
+// line (the last line of the range always), split and coloured as
+// heightfield(). A skirt hangs `skirt` metres down round the edge, so a
+// neighbour drawn coarser leaves no gap to see through.
+MeshData heightfieldPart(const HeightGrid& grid, int x0, int z0, int x1, int z1, int step, float skirt,
+                         const std::function<vec4(const vec3& centre, const vec3& normal)>& faceColor = {});
+// The triangles sorted into square cells of `cell` metres in xz by their
+// centres; cells with no triangle are left out.
+std::vector<MeshData> splitIntoCells(const MeshData& m, float cell);
 // A flat ribbon of `width` along the polyline: cross-section level, u from 0
 // (left) to 1 (right), v = distance along / width. Optional shoulders slope
 // down `shoulderDrop` over `shoulderWidth` on both sides with u = -1.

@@ -1,5 +1,6 @@
 #include "platform/render/RenderBatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <set>
@@ -52,6 +53,47 @@ bool sameText(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Road cells: a few hundred metres of road each, so culling can drop the rest.
+constexpr float kRoadCell = 120.0f;
+
+float nearestDistance(const vec3& p, const vec3& lo, const vec3& hi) {
+    return glm::length(glm::clamp(p, lo, hi) - p);
+}
+
+bool inBand(float d, float lo, float hi, float scale) { return d >= lo * scale && (hi < 0 || d < hi * scale); }
+
+// The six planes of a clip-space box (x, y, z in -w..w), normals inward.
+void clipPlanes(const mat4& m, vec4 out[6]) {
+    const vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    out[0] = r3 + r0;
+    out[1] = r3 - r0;
+    out[2] = r3 + r1;
+    out[3] = r3 - r1;
+    out[4] = r3 + r2;
+    out[5] = r3 - r2;
+}
+
+bool boxInside(const vec4 planes[6], const vec3& lo, const vec3& hi) {
+    for (int i = 0; i < 6; ++i) {
+        const vec4& p = planes[i];
+        // The corner furthest along the plane's normal.
+        const vec3 v(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+        if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
+    }
+    return true;
+}
+
+void transformBox(const mat4& m, const vec3& lo, const vec3& hi, vec3& outLo, vec3& outHi) {
+    // Centre and half extent through the absolute matrix: exact for boxes.
+    const vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    const vec3 wc = vec3(m * vec4(c, 1.0f));
+    const glm::mat3 a(glm::abs(vec3(m[0])), glm::abs(vec3(m[1])), glm::abs(vec3(m[2])));
+    const vec3 we = a * e;
+    outLo = wc - we;
+    outHi = wc + we;
+}
+
 void reportOnce(const std::string& message) {
     static std::set<std::string> said;
     if (said.insert(message).second) std::fprintf(stderr, "%s\n", message.c_str());
@@ -61,7 +103,9 @@ void reportOnce(const std::string& message) {
 RenderBatcher::RenderBatcher() {
     for (int i = 0; i < kPrimitiveCount; ++i) {
         const MeshData& m = unitMesh(Primitive(i));
-        geometries_.push_back({&m, g_serial++, long(m.triangleCount())});
+        RenderGeometry g{&m, g_serial++, long(m.triangleCount())};
+        m.bounds(g.lo, g.hi);
+        geometries_.push_back(g);
     }
 }
 
@@ -72,6 +116,7 @@ void RenderBatcher::gather(const std::vector<Object*>& roots, glm::ivec2 size) {
         update(roots, true);
     }
     finishLook(size);
+    pick();
     countStats();
 }
 
@@ -81,8 +126,13 @@ bool RenderBatcher::update(const std::vector<Object*>& roots, bool rebuild) {
     if (rebuild) {
         items_.clear();
         placements_.clear();
-        for (RenderGroup& g : groups_) g.instances.clear();
+        for (RenderGroup& g : groups_) {
+            g.instances.clear();
+            g.bounds.clear();
+        }
         for (auto& [comp, u] : uniques_) u.seen = false;
+        for (auto& [comp, r] : roadCells_) r.seen = false;
+        gates_.clear();
     }
     size_t k = 0;
     stack_.clear();
@@ -127,12 +177,8 @@ bool RenderBatcher::update(const std::vector<Object*>& roots, bool rebuild) {
             if (kind != Kind::Mesh) {
                 const uint64_t rev = kind == Kind::Terrain ? static_cast<const Terrain*>(c)->revision()
                                                            : static_cast<const Road*>(c)->revision();
-                if (rev != it.revision) {
-                    it.revision = rev;
-                    RenderGeometry& g = geometries_[it.geometry];
-                    g.serial = g_serial++;
-                    g.triangles = long(g.mesh->triangleCount());
-                }
+                // New ground or road: its pieces are cut again.
+                if (rev != it.revision) return false;
             }
             vec4 color;
             vec2 offset, scale;
@@ -181,10 +227,16 @@ uint32_t RenderBatcher::groupFor(uint32_t geometry, uint32_t texture, bool trans
     return idx;
 }
 
-uint32_t RenderBatcher::uniqueGeometry(const Component& c, const MeshData& mesh, uint64_t revision) {
-    auto found = uniques_.find(&c);
+uint32_t RenderBatcher::uniqueGeometry(const Component& c, uint32_t part, const MeshData& mesh) {
+    const auto key = std::make_pair(&c, part);
+    auto found = uniques_.find(key);
     if (found != uniques_.end() && found->second.life.get() == c.lifeToken().get()) {
         found->second.seen = true;
+        RenderGeometry& g = geometries_[found->second.geometry];
+        if (g.mesh != &mesh || g.triangles != long(mesh.triangleCount())) {
+            g = RenderGeometry{&mesh, g_serial++, long(mesh.triangleCount())};
+            mesh.bounds(g.lo, g.hi);
+        }
         return found->second.geometry;
     }
     if (found != uniques_.end()) {
@@ -202,9 +254,20 @@ uint32_t RenderBatcher::uniqueGeometry(const Component& c, const MeshData& mesh,
         geometries_.emplace_back();
     }
     geometries_[id] = RenderGeometry{&mesh, g_serial++, long(mesh.triangleCount())};
-    (void)revision;
-    uniques_[&c] = Unique{c.lifeToken(), id, true};
+    mesh.bounds(geometries_[id].lo, geometries_[id].hi);
+    uniques_[key] = Unique{c.lifeToken(), id, true};
     return id;
+}
+
+const std::vector<MeshData>& RenderBatcher::roadCells(const Component& c, const MeshData& mesh, uint64_t revision) {
+    RoadCells& r = roadCells_[&c];
+    if (r.life.get() != c.lifeToken().get() || r.revision != revision || r.cells.empty()) {
+        r.life = c.lifeToken();
+        r.revision = revision;
+        r.cells = mesh::splitIntoCells(mesh, kRoadCell);
+    }
+    r.seen = true;
+    return r.cells;
 }
 
 void RenderBatcher::freeUnseenUniques() {
@@ -217,6 +280,7 @@ void RenderBatcher::freeUnseenUniques() {
         freeGeometries_.push_back(it->second.geometry);
         it = uniques_.erase(it);
     }
+    std::erase_if(roadCells_, [](const auto& e) { return !e.second.seen; });
 }
 
 void RenderBatcher::addItem(const Component& c, Kind kind) {
@@ -228,7 +292,7 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
     signature(c, kind == Kind::Mesh, kind == Kind::Road, it.color, it.offset, it.scale);
     it.firstPlacement = uint32_t(placements_.size());
     auto place = [&](uint32_t geometry, uint32_t texture, bool transparent, const mat4& local, const vec4& color,
-                     bool tint) {
+                     bool tint, InstanceBounds rule = {}) {
         Placement p;
         p.group = groupFor(geometry, texture, transparent);
         p.index = uint32_t(groups_[p.group].instances.size());
@@ -236,7 +300,9 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
         p.color = color;
         p.tint = tint;
         groups_[p.group].instances.emplace_back();
+        groups_[p.group].bounds.push_back(rule);
         placements_.push_back(p);
+        return &placements_.back();
     };
     if (kind == Kind::Mesh) {
         const auto& mr = static_cast<const MeshRenderer&>(c);
@@ -262,15 +328,41 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
             reportOnce(c.object().path() + ": MeshRenderer mesh \"" + mr.mesh +
                        "\" is not box, cylinder, sphere, plane, cone, wedge or model; not drawn");
         }
+    } else if (kind == Kind::Terrain) {
+        const auto& t = static_cast<const Terrain&>(c);
+        it.revision = t.revision();
+        const auto& pieces = t.pieces();
+        // Chunks are drawn at the level their distance picks while their far
+        // tile is near; past that the tile stands for them all.
+        const float d = std::max(t.detailDistance, 1.0f);
+        const float farStart = d * float(Terrain::kChunkLevels);
+        it.firstGate = int32_t(gates_.size());
+        for (const auto& p : pieces)
+            if (p.level == Terrain::kChunkLevels) gates_.emplace_back(vec3(0), vec3(0));
+        for (uint32_t i = 0; i < pieces.size(); ++i) {
+            const Terrain::Piece& piece = pieces[i];
+            if (piece.mesh.empty()) continue;
+            InstanceBounds rule;
+            rule.gate = it.firstGate + piece.tile;
+            rule.casts = true;
+            if (piece.level == Terrain::kChunkLevels) {
+                rule.gateNear = farStart;
+            } else {
+                rule.gateFar = farStart;
+                rule.lodNear = d * float(piece.level);
+                rule.lodFar = piece.level + 1 < Terrain::kChunkLevels ? d * float(piece.level + 1) : -1.0f;
+            }
+            Placement* pl = place(uniqueGeometry(c, i, piece.mesh), 0, false, mat4(1.0f), vec4(1.0f), true, rule);
+            if (piece.level == Terrain::kChunkLevels) pl->tileGate = rule.gate;
+        }
     } else {
-        const MeshData& mesh =
-            kind == Kind::Terrain ? static_cast<const Terrain&>(c).mesh() : static_cast<const Road&>(c).mesh();
-        it.revision = kind == Kind::Terrain ? static_cast<const Terrain&>(c).revision()
-                                            : static_cast<const Road&>(c).revision();
-        it.geometry = uniqueGeometry(c, mesh, it.revision);
-        RenderGeometry& g = geometries_[it.geometry];
-        if (g.triangles != long(mesh.triangleCount())) g.triangles = long(mesh.triangleCount());
-        place(it.geometry, 0, false, mat4(1.0f), vec4(1.0f), true);
+        const auto& r = static_cast<const Road&>(c);
+        it.revision = r.revision();
+        const auto& cells = roadCells(c, r.mesh(), it.revision);
+        InstanceBounds rule;
+        rule.casts = false;  // it lies on the ground
+        for (uint32_t i = 0; i < cells.size(); ++i)
+            place(uniqueGeometry(c, i, cells[i]), 0, false, mat4(1.0f), vec4(1.0f), true, rule);
     }
     it.placementCount = uint32_t(placements_.size()) - it.firstPlacement;
     writeInstances(it, c);
@@ -286,6 +378,10 @@ void RenderBatcher::writeInstances(const Item& it, const Component& c) {
         RenderGroup& g = groups_[p.group];
         InstanceData& d = g.instances[p.index];
         const mat4 m = world * p.local;
+        const RenderGeometry& geom = geometries_[g.geometry];
+        InstanceBounds& b = g.bounds[p.index];
+        transformBox(m, geom.lo, geom.hi, b.lo, b.hi);
+        if (p.tileGate >= 0) gates_[size_t(p.tileGate)] = {b.lo, b.hi};
         d.m0 = m[0];
         d.m1 = m[1];
         d.m2 = m[2];
@@ -324,7 +420,100 @@ void RenderBatcher::finishLook(glm::ivec2 size) {
         l.fogStart = s->fogStart;
         l.fogEnd = std::max(s->fogEnd, s->fogStart + 0.01f);
     }
+    // Lower tiers see less far: the fog closes in so nothing pops out of it.
+    l.fogStart *= quality_.drawDistance;
+    l.fogEnd *= quality_.drawDistance;
     look_ = l;
+    if (camera_) fitShadows();
+}
+
+void RenderBatcher::fitShadows() {
+    FrameLook& l = look_;
+    l.shadows = quality_.shadowSize > 0 && quality_.shadowDistance > 0;
+    l.shadowSize = quality_.shadowSize;
+    if (!l.shadows) return;
+    // The slice of the view from the near plane to the shadow distance, as
+    // a sphere: its size does not change as the camera turns, so edges hold.
+    const mat4 invProj = glm::inverse(l.projection), invView = glm::inverse(l.view);
+    vec3 corners[8];
+    vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        const vec4 ndc(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        vec4 v = invProj * ndc;
+        vec3 p = vec3(v) / v.w;
+        if (i & 4) p *= std::min(1.0f, quality_.shadowDistance / std::max(-p.z, 1e-3f));
+        corners[i] = vec3(invView * vec4(p, 1.0f));
+        centre += corners[i] / 8.0f;
+    }
+    float radius = 1.0f;
+    for (const vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius / 4.0f) * 4.0f;
+    const vec3 dir = glm::normalize(l.sunDirection);
+    const vec3 up = std::abs(dir.y) > 0.98f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    constexpr float kBack = 400.0f;  // casters this far up the sun's rays still count
+    const mat4 view = glm::lookAt(centre - dir * kBack, centre, up);
+    mat4 proj = glm::ortho(-radius, radius, -radius, radius, 1.0f, kBack + radius);
+    // Whole-texel steps, so shadow edges do not crawl while the camera moves.
+    const vec4 origin = proj * view * vec4(0, 0, 0, 1);
+    const float half = float(l.shadowSize) * 0.5f;
+    const vec2 texels = vec2(origin) * half;
+    const vec2 shift = (glm::round(texels) - texels) / half;
+    proj[3][0] += shift.x;
+    proj[3][1] += shift.y;
+    l.lightViewProj = proj * view;
+}
+
+void RenderBatcher::pick() {
+    drawOrder_.clear();
+    const FrameLook& l = look_;
+    vec4 view[6], light[6];
+    clipPlanes(l.viewProjection, view);
+    if (l.shadows) clipPlanes(l.lightViewProj, light);
+    const vec3 eye = l.cameraPosition;
+    const float scale = quality_.detailScale;
+    const float maxDistance = l.fogEnd;
+    std::vector<float> gateDist(gates_.size());
+    for (size_t i = 0; i < gates_.size(); ++i) gateDist[i] = nearestDistance(eye, gates_[i].first, gates_[i].second);
+    std::vector<std::tuple<bool, float, uint32_t>> order;
+    for (uint32_t gi = 0; gi < groups_.size(); ++gi) {
+        RenderGroup& g = groups_[gi];
+        scratch_.clear();
+        scratchDist_.clear();
+        std::vector<uint32_t> shadow;
+        if (l.hasCamera) {
+            for (uint32_t i = 0; i < g.instances.size(); ++i) {
+                const InstanceBounds& b = g.bounds[i];
+                const float dist = nearestDistance(eye, b.lo, b.hi);
+                if (b.gate >= 0 && !inBand(gateDist[size_t(b.gate)], b.gateNear, b.gateFar, scale)) continue;
+                if (!inBand(dist, b.lodNear, b.lodFar, scale)) continue;
+                // Shadows of things behind the camera still fall into view.
+                if (l.shadows && !g.transparent && b.casts && (b.gate < 0 || quality_.terrainCasts) &&
+                    boxInside(light, b.lo, b.hi))
+                    shadow.push_back(i);
+                if (dist > maxDistance || !boxInside(view, b.lo, b.hi)) continue;
+                scratch_.push_back(i);
+                scratchDist_.push_back(dist);
+            }
+        }
+        // Nearest first (transparent: farthest first), so the depth test
+        // throws away what is hidden before it is shaded.
+        std::vector<uint32_t> idx(scratch_.size());
+        for (uint32_t k = 0; k < idx.size(); ++k) idx[k] = k;
+        std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+            return g.transparent ? scratchDist_[a] > scratchDist_[b] : scratchDist_[a] < scratchDist_[b];
+        });
+        std::vector<uint32_t> drawn(idx.size());
+        for (size_t k = 0; k < idx.size(); ++k) drawn[k] = scratch_[idx[k]];
+        g.drawnChanged = drawn != g.drawn;
+        g.shadowChanged = shadow != g.shadowDrawn;
+        if (g.drawnChanged) g.drawn = std::move(drawn);
+        if (g.shadowChanged) g.shadowDrawn = std::move(shadow);
+        if (g.drawn.empty()) continue;
+        g.sortKey = g.transparent ? -scratchDist_[idx.front()] : scratchDist_[idx.front()];
+        order.emplace_back(g.transparent, g.sortKey, gi);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [transparent, key, gi] : order) drawOrder_.push_back(gi);
 }
 
 void RenderBatcher::countStats() {
@@ -332,13 +521,14 @@ void RenderBatcher::countStats() {
     triangles_ = shadowTriangles_ = 0;
     if (!look_.hasCamera) return;
     for (const RenderGroup& g : groups_) {
-        if (g.instances.empty()) continue;
-        const long tris = geometries_[g.geometry].triangles * long(g.instances.size());
-        ++drawCalls_;
-        triangles_ += tris;
-        if (!g.transparent) {
+        const long tris = geometries_[g.geometry].triangles;
+        if (!g.drawn.empty()) {
+            ++drawCalls_;
+            triangles_ += tris * long(g.drawn.size());
+        }
+        if (look_.shadows && !g.shadowDrawn.empty()) {
             ++shadowDrawCalls_;
-            shadowTriangles_ += tris;
+            shadowTriangles_ += tris * long(g.shadowDrawn.size());
         }
     }
 }

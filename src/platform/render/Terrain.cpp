@@ -29,7 +29,9 @@ const Registration<Terrain> reg("Terrain", [](auto& c) {
         .color("lowColor", &Terrain::lowColor)
         .color("grassColor", &Terrain::grassColor)
         .color("highColor", &Terrain::highColor)
-        .color("rockColor", &Terrain::rockColor);
+        .color("rockColor", &Terrain::rockColor)
+        .field("chunkCells", &Terrain::chunkCells)
+        .field("detailDistance", &Terrain::detailDistance);
 });
 
 // The road surface sits this far above the levelled ground.
@@ -159,6 +161,62 @@ void Terrain::ensureBuilt() const {
     const float cell = std::max(grid_.size.x / float(grid_.cellsX), grid_.size.y / float(grid_.cellsZ));
     // How much each vertex was levelled (0 natural .. 1 flat): worn ground gets the low colour.
     HeightGrid levelled = grid_;
+    // Each corridor's segments binned into square bins over the area: a
+    // vertex only measures the segments that can reach it, which gives the
+    // same nearest segment as measuring them all.
+    struct Bins {
+        float size = 1, reach = 0;
+        int nx = 1, nz = 1;
+        std::vector<std::vector<uint32_t>> lists;
+    };
+    std::vector<Bins> bins(corridors.size());
+    const vec2 areaMin = -grid_.size * 0.5f;
+    for (size_t k = 0; k < corridors.size(); ++k) {
+        const Corridor& c = corridors[k];
+        Bins& b = bins[k];
+        const float flat = c.half + std::max(roadMargin, 0.0f) + cell;
+        b.reach = std::max(flat + std::max(roadBlend, 0.0f), c.half) + 1.0f;
+        b.size = std::max(b.reach, 16.0f);
+        b.nx = std::max(1, int(std::ceil(grid_.size.x / b.size)));
+        b.nz = std::max(1, int(std::ceil(grid_.size.y / b.size)));
+        b.lists.assign(size_t(b.nx) * size_t(b.nz), {});
+        const size_t segs = c.line.size() < 2 ? 0 : (c.loop ? c.line.size() : c.line.size() - 1);
+        for (size_t i = 0; i < segs; ++i) {
+            const vec3& p = c.line[i];
+            const vec3& q = c.line[(i + 1) % c.line.size()];
+            const int x0 = std::clamp(int(std::floor((std::min(p.x, q.x) - b.reach - areaMin.x) / b.size)), 0, b.nx - 1);
+            const int x1 = std::clamp(int(std::floor((std::max(p.x, q.x) + b.reach - areaMin.x) / b.size)), 0, b.nx - 1);
+            const int z0 = std::clamp(int(std::floor((std::min(p.z, q.z) - b.reach - areaMin.y) / b.size)), 0, b.nz - 1);
+            const int z1 = std::clamp(int(std::floor((std::max(p.z, q.z) + b.reach - areaMin.y) / b.size)), 0, b.nz - 1);
+            for (int bz = z0; bz <= z1; ++bz)
+                for (int bx = x0; bx <= x1; ++bx) b.lists[size_t(bz) * size_t(b.nx) + size_t(bx)].push_back(uint32_t(i));
+        }
+    }
+    // The nearest of the binned segments, as mesh::distanceToPolylineXZ measures.
+    auto nearest = [&](size_t k, float x, float z, float& roadY) {
+        const Corridor& c = corridors[k];
+        const Bins& b = bins[k];
+        if (c.line.size() == 1) {
+            roadY = c.line[0].y;
+            return glm::length(vec2(x - c.line[0].x, z - c.line[0].z));
+        }
+        const int bx = std::clamp(int(std::floor((x - areaMin.x) / b.size)), 0, b.nx - 1);
+        const int bz = std::clamp(int(std::floor((z - areaMin.y) / b.size)), 0, b.nz - 1);
+        float best = 1e30f;
+        for (uint32_t i : b.lists[size_t(bz) * size_t(b.nx) + size_t(bx)]) {
+            const vec3& a = c.line[i];
+            const vec3& e = c.line[(i + 1) % c.line.size()];
+            const vec2 ab(e.x - a.x, e.z - a.z), ap(x - a.x, z - a.z);
+            const float len2 = glm::dot(ab, ab);
+            const float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            const float d = glm::length(ap - ab * t);
+            if (d < best) {
+                best = d;
+                roadY = a.y + (e.y - a.y) * t;
+            }
+        }
+        return best;
+    };
     for (int iz = 0; iz <= grid_.cellsZ; ++iz)
         for (int ix = 0; ix <= grid_.cellsX; ++ix) {
             const float x = -grid_.size.x * 0.5f + grid_.size.x * float(ix) / float(grid_.cellsX);
@@ -171,9 +229,11 @@ void Terrain::ensureBuilt() const {
                 h = glm::mix(baseHeight, h, keep);
                 natural = std::min(natural, smooth01(a.z * 0.7f, a.z + roadBlend * 0.5f, d));
             }
-            for (const Corridor& c : corridors) {
+            for (size_t k = 0; k < corridors.size(); ++k) {
+                const Corridor& c = corridors[k];
                 float roadY = 0;
-                const float d = mesh::distanceToPolylineXZ(c.line, vec3(x, 0, z), &roadY, c.loop);
+                const float d = nearest(k, x, z, roadY);
+                if (d >= bins[k].reach) continue;  // out of its reach: the ground stays as it is
                 // A cell of margin so no facet spanning the edge pokes through the road.
                 const float flat = c.half + std::max(roadMargin, 0.0f) + cell;
                 h = glm::mix(roadY - kUnderRoad, h, smooth01(flat, flat + roadBlend, d));
@@ -184,19 +244,80 @@ void Terrain::ensureBuilt() const {
             levelled.heights[idx] = 1.0f - natural;
         }
 
-    const float span = std::max(amplitude, 1.0f);
-    mesh_ = mesh::heightfield(grid_, [&](const vec3& c, const vec3& n) {
-        const float t = (c.y - baseHeight) / span;
-        // Meadows in two tones, drier up the hills, worn where levelled, rock where steep.
-        const float patch = 0.5f + 0.5f * glm::simplex(vec2(c.x, c.z) * 0.013f + vec2(float(seed) * 3.7f));
-        vec4 col = glm::mix(grassColor, highColor, 0.45f * smooth01(0.35f, 0.85f, patch));
-        col = glm::mix(col, highColor, smooth01(0.6f, 1.6f, t));
-        col = glm::mix(col, lowColor, 0.75f * levelled.heightAt(c.x, c.z));
-        col = glm::mix(col, rockColor, 1.0f - smooth01(0.62f, 0.8f, n.y));
-        col = vec4(glm::clamp(vec3(col) * (1.0f + jitter(c) * 0.12f), 0.0f, 1.0f), 1.0f);
-        return col;
-    });
+    levelled_ = std::move(levelled);
+    haveMesh_ = false;
+    mesh_ = MeshData{};
+    pieces_.clear();
     ++revision_;
+}
+
+vec4 Terrain::faceColor(const vec3& c, const vec3& n) const {
+    const float span = std::max(amplitude, 1.0f);
+    const float t = (c.y - baseHeight) / span;
+    // Meadows in two tones, drier up the hills, worn where levelled, rock where steep.
+    const float patch = 0.5f + 0.5f * glm::simplex(vec2(c.x, c.z) * 0.013f + vec2(float(seed) * 3.7f));
+    vec4 col = glm::mix(grassColor, highColor, 0.45f * smooth01(0.35f, 0.85f, patch));
+    col = glm::mix(col, highColor, smooth01(0.6f, 1.6f, t));
+    col = glm::mix(col, lowColor, 0.75f * levelled_.heightAt(c.x, c.z));
+    col = glm::mix(col, rockColor, 1.0f - smooth01(0.62f, 0.8f, n.y));
+    col = vec4(glm::clamp(vec3(col) * (1.0f + jitter(c) * 0.12f), 0.0f, 1.0f), 1.0f);
+    return col;
+}
+
+const std::vector<Terrain::Piece>& Terrain::pieces() const {
+    ensureBuilt();
+    const int chunk = std::clamp(chunkCells, 2, 256);
+    if (!pieces_.empty() && piecesRevision_ == revision_ && piecesChunk_ == chunk) return pieces_;
+    pieces_.clear();
+    piecesRevision_ = revision_;
+    piecesChunk_ = chunk;
+    const auto color = [this](const vec3& c, const vec3& n) { return faceColor(c, n); };
+    const int nx = (grid_.cellsX + chunk - 1) / chunk, nz = (grid_.cellsZ + chunk - 1) / chunk;
+    const int tilesX = (nx + kTileChunks - 1) / kTileChunks;
+    const float cell = std::max(grid_.size.x / float(grid_.cellsX), grid_.size.y / float(grid_.cellsZ));
+    auto boundsOf = [&](Piece& p) {
+        p.mesh.bounds(p.lo, p.hi);
+    };
+    auto relief = [&](int x0, int z0, int x1, int z1) {
+        float lo = grid_.at(x0, z0), hi = lo;
+        for (int iz = z0; iz <= z1; ++iz)
+            for (int ix = x0; ix <= x1; ++ix) {
+                lo = std::min(lo, grid_.at(ix, iz));
+                hi = std::max(hi, grid_.at(ix, iz));
+            }
+        return hi - lo;
+    };
+    // Far tiles first, then their chunks: a tile's index is its own number.
+    const int tilesZ = (nz + kTileChunks - 1) / kTileChunks;
+    const int tileCells = chunk * kTileChunks;
+    for (int tz = 0; tz < tilesZ; ++tz)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const int x0 = tx * tileCells, z0 = tz * tileCells;
+            const int x1 = std::min(x0 + tileCells, grid_.cellsX), z1 = std::min(z0 + tileCells, grid_.cellsZ);
+            const int step = std::max(1, chunk / 2);
+            Piece p;
+            p.mesh = mesh::heightfieldPart(grid_, x0, z0, x1, z1, step,
+                                           relief(x0, z0, x1, z1) * 0.5f + cell, color);
+            p.level = kChunkLevels;
+            p.tile = tz * tilesX + tx;
+            boundsOf(p);
+            pieces_.push_back(std::move(p));
+        }
+    for (int cz = 0; cz < nz; ++cz)
+        for (int cx = 0; cx < nx; ++cx) {
+            const int x0 = cx * chunk, z0 = cz * chunk;
+            const int x1 = std::min(x0 + chunk, grid_.cellsX), z1 = std::min(z0 + chunk, grid_.cellsZ);
+            const float skirt = relief(x0, z0, x1, z1) * 0.5f + cell * 0.5f;
+            for (int level = 0; level < kChunkLevels; ++level) {
+                Piece p;
+                p.mesh = mesh::heightfieldPart(grid_, x0, z0, x1, z1, 1 << level, skirt, color);
+                p.level = level;
+                p.tile = (cz / kTileChunks) * tilesX + cx / kTileChunks;
+                boundsOf(p);
+                pieces_.push_back(std::move(p));
+            }
+        }
+    return pieces_;
 }
 
 float Terrain::heightAt(float x, float z) const {
@@ -214,6 +335,10 @@ const HeightGrid& Terrain::grid() const {
 
 const MeshData& Terrain::mesh() const {
     ensureBuilt();
+    if (!haveMesh_) {
+        mesh_ = mesh::heightfield(grid_, [this](const vec3& c, const vec3& n) { return faceColor(c, n); });
+        haveMesh_ = true;
+    }
     return mesh_;
 }
 

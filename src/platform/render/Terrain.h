@@ -32,6 +32,21 @@ public:
     vec4 grassColor{0.4f, 0.58f, 0.27f, 1.0f};
     vec4 highColor{0.6f, 0.6f, 0.38f, 1.0f};
     vec4 rockColor{0.52f, 0.47f, 0.42f, 1.0f};
+    int chunkCells = 16;                  // cells along a drawn chunk's side
+    float detailDistance = 260.0f;        // full detail this near, halved per band beyond
+
+    // What the renderer draws: square chunks at three levels of detail (cells
+    // every 1, 2 and 4 grid lines) and a far field of coarse tiles of
+    // kTileChunks x kTileChunks chunks. Bounds are in object space.
+    static constexpr int kTileChunks = 4;
+    static constexpr int kChunkLevels = 3;
+    struct Piece {
+        MeshData mesh;
+        vec3 lo{0}, hi{0};
+        int level = 0;  // 0..kChunkLevels-1 for chunks, kChunkLevels for a far tile
+        int tile = 0;   // the far tile it belongs to (a tile: itself)
+    };
+    const std::vector<Piece>& pieces() const;
 
     // Ground height under the world point (x, z) (the object may be moved
     // and turned about y). Outside the area the edge height continues.
@@ -61,6 +76,12 @@ private:
     mutable HeightGrid grid_;
     mutable MeshData mesh_;
     mutable uint64_t revision_ = 0;
+    mutable HeightGrid levelled_;  // how much each vertex was levelled, 0..1
+    mutable bool haveMesh_ = false;
+    mutable std::vector<Piece> pieces_;
+    mutable uint64_t piecesRevision_ = 0;
+    mutable int piecesChunk_ = 0;
+    vec4 faceColor(const vec3& centre, const vec3& normal) const;
 };
 
 }  // namespace ch

@@ -1,0 +1,39 @@
+#pragma once
+// How much the renderer spends per frame: three tiers, picked from the GL
+// renderer's name (and stepped down when frames run long), or chosen by the
+// player with --quality. High is the full look; the lower tiers draw detail
+// less far, shadow less (or not at all) and never multisample.
+#include <optional>
+#include <string>
+
+namespace ch {
+
+enum class QualityTier { Low, Medium, High };
+
+// What kind of GPU a GL_RENDERER string names. Software rasterisers pay for
+// every sample on the CPU; tile-based phone GPUs resolve MSAA on chip.
+enum class GpuKind { Software, TileBased, Desktop };
+
+struct RenderQuality {
+    QualityTier tier = QualityTier::High;
+    float detailScale = 1.0f;     // terrain level-of-detail distances
+    float drawDistance = 1.0f;    // of the fog's end: nothing is drawn past it
+    int shadowSize = 2048;        // texels along the shadow map's side; 0: no shadows
+    float shadowDistance = 80.0f; // metres of the camera's view that get shadows
+    bool terrainCasts = true;     // hills throw shadows too
+    int samples = 4;              // MSAA samples; 0: none
+};
+
+GpuKind classifyRenderer(const std::string& glRenderer);
+QualityTier defaultTier(GpuKind kind);
+RenderQuality qualityFor(QualityTier tier, GpuKind kind);
+const char* tierName(QualityTier tier);
+// "low", "medium" or "high".
+std::optional<QualityTier> parseTier(const std::string& text);
+
+// The tier the player asked for on the command line, if any; read when the
+// renderer starts.
+void requestTier(std::optional<QualityTier> tier);
+std::optional<QualityTier> requestedTier();
+
+}  // namespace ch

@@ -163,7 +163,9 @@ std::string checkShape(const std::vector<std::string>& w) {
             *toInt(w[4]) <= INT32_MAX)
             return "";
         if (n == 5 && w[1] == "pref" && w[3] == "text" && quoted(w[4])) return "";
-        return "usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer)";
+        if (n == 6 && w[1] == "position" && objectSpec(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]))
+            return "";
+        return "usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer) | set position Class.Field X Y Z";
     }
     if (cmd == "expect") {
         if (n < 2) return "usage: expect WHAT ...";
@@ -389,6 +391,14 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
     if (cmd == "screenshot") {
         std::string error;
         if (!engine_.renderer().screenshot(unq(w[1]), error)) return bad(l, "screenshot failed: " + error);
+        return 0;
+    }
+    if (cmd == "set" && w[1] == "position") {
+        Object* target = nullptr;
+        Component* comp = nullptr;
+        if (int rc = fieldTarget(w[2], target, comp)) return rc;
+        if (!target) return fail(l, w[2] + " to refer to an object", "an empty reference");
+        target->setPosition(vec3(*toNumber(w[3]), *toNumber(w[4]), *toNumber(w[5])));
         return 0;
     }
     if (cmd == "set") {

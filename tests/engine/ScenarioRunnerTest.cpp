@@ -61,6 +61,11 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"until 1e300 expect scene Boot\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
         {"until 5 frames 1\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
         {"until 5 expect nothing\n", 2, "t.scenario:1: unknown expectation 'nothing'\n"},
+        // set position moves a truck's body with it: the next physics step keeps it there.
+        {"load TestTrack\nframes 1\nset position VehicleController[OilTanker1] 0 0.1 300\nframes 30\n"
+         "expect position VehicleController[OilTanker1] 0 0.1 300 1\n", 0, ""},
+        {"set position VehicleController[OilTanker1] 1 2\n", 2,
+         "t.scenario:1: usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer) | set position Class.Field X Y Z\n"},
         // A bad line is found before anything runs, however late it stands.
         {"frames 1\nexpect scene Garage\nbogus\n", 2, "t.scenario:3: unknown line 'bogus'\n"},
     };

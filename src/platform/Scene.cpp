@@ -15,7 +15,7 @@ Object* Scene::addRoot(std::unique_ptr<Object> o) {
     Object* raw = o.get();
     roots_.push_back(std::move(o));
     raw->attachToScene(this);
-    orderDirty_ = true;
+    structureChanged();
     raw->refreshActive(true);
     return raw;
 }
@@ -25,7 +25,7 @@ std::unique_ptr<Object> Scene::takeRoot(Object* o) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<Object> out = std::move(*it);
     roots_.erase(it);
-    orderDirty_ = true;
+    structureChanged();
     return out;
 }
 

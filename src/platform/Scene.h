@@ -23,7 +23,12 @@ public:
 
     // Components in scene order: depth first, parents before children.
     const std::vector<Component*>& componentsInOrder();
-    void structureChanged() { orderDirty_ = true; }
+    void structureChanged() {
+        orderDirty_ = true;
+        ++structureVersion_;
+    }
+    // Goes up whenever objects or components are added, moved or destroyed.
+    uint64_t structureVersion() const { return structureVersion_; }
     // Frees objects destroyed during the frame.
     void collectDestroyed();
     void markHasDestroyed() { hasDestroyed_ = true; }
@@ -37,6 +42,7 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Component*> order_;
     bool orderDirty_ = true;
+    uint64_t structureVersion_ = 0;
     bool hasDestroyed_ = false;
     bool live_ = false;
 };

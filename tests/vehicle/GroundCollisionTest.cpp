@@ -41,6 +41,48 @@ TEST(GroundCollision, WheelsMeetTheTerrainAndTheRoadWhereTheyAreDrawn) {
         EXPECT_NEAR(groundUnder(world, p.x, p.z), 0.0f, 0.05f);
 }
 
+// Ground made after the scene loaded (a spawned prefab, a script's object)
+// collides from the next step, as a root or under an object already there.
+TEST(GroundCollision, TerrainAndRoadMadeAfterTheLoadCollideAtOnce) {
+    test::Track t;
+    t.drive(1);
+    t.h.frames(1);
+    auto& world = *BulletPhysicsWorld::current();
+    struct Case {
+        const char* name;
+        bool road, underExisting;
+        vec3 at;
+        float top;
+    };
+    const Case cases[] = {
+        {"terrain as a new root", false, false, vec3(-420, 0, 600), 30.0f},
+        {"terrain under an object", false, true, vec3(-420, 0, 700), 31.0f},
+        {"road as a new root", true, false, vec3(-420, 0, 800), 20.0f},
+        {"road under an object", true, true, vec3(-420, 0, 900), 21.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(groundUnder(world, c.at.x, c.at.z), 15.0f) << "nothing that high there yet";
+        Object* o = c.underExisting ? t.obj("Block").createChild("Late")
+                                    : t.h.engine->scene().addRoot(std::make_unique<Object>("Late"));
+        o->setPosition(c.at);
+        if (c.road) {
+            auto* r = o->add<Road>();
+            r->points = {{0, c.top, -20}, {0, c.top, 20}};
+            r->width = 8;
+        } else {
+            auto* g = o->add<Terrain>();
+            g->size = {40, 40};
+            g->resolution = 4;
+            g->amplitude = 0;
+            g->rimHeight = 0;
+            g->baseHeight = c.top;
+        }
+        t.h.frames(1);
+        EXPECT_NEAR(groundUnder(world, c.at.x, c.at.z), c.top, 0.05f);
+    }
+}
+
 TEST(GroundCollision, TheFixedBlockStopsATruckDrivenAtIt) {
     test::Track t;
     VehicleController& v = t.drive(1);

@@ -364,16 +364,32 @@ void BulletPhysicsWorld::syncStaticBoxes() {
 
 void BulletPhysicsWorld::scanGround(Scene& scene) {
     sceneUnloading();
+    groundScene_ = &scene;
+    addNewGround(scene);
+}
+
+// Terrain and roads that arrived since the last look (objects made after the
+// load, components added later) join; ones whose objects are gone leave.
+void BulletPhysicsWorld::addNewGround(Scene& scene) {
+    groundStructure_ = scene.structureVersion();
+    std::erase_if(ground_, [&](const std::unique_ptr<Ground>& g) {
+        if (g->shape.live()) return false;
+        if (g->inWorld) world_->removeCollisionObject(&g->object);
+        return true;
+    });
     std::vector<GroundShape> found;
     collectGroundShapes(scene, found);
     for (auto& shape : found) {
+        const Component* source = shape.source();
+        const bool known = std::any_of(ground_.begin(), ground_.end(),
+                                       [&](const std::unique_ptr<Ground>& g) { return g->shape.source() == source; });
+        if (known) continue;
         auto g = std::make_unique<Ground>();
         g->shape = std::move(shape);
         g->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         g->object.setFriction(0.9f);
         ground_.push_back(std::move(g));
     }
-    groundScene_ = &scene;
 }
 
 void BulletPhysicsWorld::syncGround() {
@@ -534,6 +550,7 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
 void BulletPhysicsWorld::fixedStep(float dt) {
     if (Engine* e = Engine::currentOrNull()) {
         if (groundScene_ != &e->scene()) scanGround(e->scene());
+        else if (groundStructure_ != e->scene().structureVersion()) addNewGround(e->scene());
     }
     syncGround();
     syncStaticBoxes();

@@ -83,6 +83,7 @@ private:
     void syncStaticBoxes();
     void syncGround();
     void scanGround(Scene& scene);
+    void addNewGround(Scene& scene);
     void updateTriggers();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -96,6 +97,7 @@ private:
     std::vector<std::unique_ptr<Trigger>> triggers_;
     std::vector<std::unique_ptr<Ground>> ground_;
     const Scene* groundScene_ = nullptr;
+    uint64_t groundStructure_ = 0;  // the scene's structure version last scanned
 };
 
 }  // namespace ch

@@ -11,9 +11,12 @@
 namespace ch::test {
 
 inline std::string worldContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/world"; }
+// The game's own models, prefabs and clips with scenes of their own.
+inline std::string worldGameContent() { return worldContent() + "/game"; }
 
 struct World {
-    explicit World(const std::string& scene, bool physics = false) : h(worldContent(), scene) {
+    explicit World(const std::string& scene, bool physics = false, const std::string& content = worldContent())
+        : h(content, scene) {
         if (physics) h.engine->setPhysics(createBulletWorld());
         h.engine->start();
     }

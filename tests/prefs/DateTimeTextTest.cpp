@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "platform/DateTimeText.h"
@@ -94,13 +97,64 @@ TEST(DateTimeText, RoundTripsToTheSecondInEveryLocale) {
     }
 }
 
+std::vector<std::string> installedLocales() {
+    std::vector<std::string> out;
+    std::FILE* p = popen("locale -a 2>/dev/null", "r");
+    if (!p) return out;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        if (!name.empty()) out.push_back(name);
+    }
+    pclose(p);
+    return out;
+}
+
+TEST(DateTimeText, EveryInstalledLocaleReadsItsClaimTimeBackToTheSecond) {
+    const std::vector<std::string> locales = installedLocales();
+    // locales-all (tools/deps.sh) gives some five hundred.
+    ASSERT_GT(locales.size(), 300u) << "install locales-all";
+    const std::time_t instants[] = {
+        1705352707,           // 2024-01-15 21:05:07 UTC, seconds that are not zero
+        1720094399,           // a second before noon
+        946684799,            // 1999-12-31 23:59:59 UTC
+        3155760059,           // 2070-01-01, past the two-digit years' window
+        1729989000 + 3600,    // 02:30 the second time round in Berlin's autumn
+    };
+    std::vector<std::string> failures;
+    int ownForm = 0, isoForm = 0;
+    for (const char* zone : {"UTC", "Europe/Berlin"}) {
+        for (const std::string& name : locales) {
+            LocaleAndZone env(name.c_str(), zone);
+            if (!env.ok()) {
+                failures.push_back(name + ": listed but cannot be used");
+                continue;
+            }
+            for (std::time_t t : instants) {
+                const std::string text = formatLocalDateTime(t);
+                const auto back = parseLocalDateTime(text);
+                if (back != t) failures.push_back(name + " " + zone + " \"" + text + "\"");
+                (text.size() == 25 && text[10] == 'T' ? isoForm : ownForm)++;
+            }
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " did not read back, e.g. " << failures.front();
+    RecordProperty("locales", int(locales.size()));
+    RecordProperty("own_form_texts", ownForm);
+    RecordProperty("iso_texts", isoForm);
+}
+
 TEST(DateTimeText, TheRepeatedHourOfAutumnReadsAsItsFirstOccurrence) {
     LocaleAndZone env("de_DE.UTF-8", "Europe/Berlin");
     ASSERT_TRUE(env.ok());
     const std::time_t summer = 1729989000;  // 02:30 CEST
     const std::time_t winter = summer + 3600;  // 02:30 CET, the same wall clock
     EXPECT_EQ(formatLocalDateTime(summer), "27.10.2024 02:30:00");
-    EXPECT_EQ(formatLocalDateTime(winter), "27.10.2024 02:30:00");
+    // The second 02:30 cannot be told from the first in the locale's own text: it
+    // is written with its offset instead, and reads back as itself.
+    EXPECT_EQ(formatLocalDateTime(winter), "2024-10-27T02:30:00+01:00");
+    EXPECT_EQ(parseLocalDateTime("2024-10-27T02:30:00+01:00"), winter);
     EXPECT_EQ(parseLocalDateTime("27.10.2024 02:30:00"), summer);
     // A wall-clock time skipped in spring still reads as a time, an hour on.
     EXPECT_EQ(parseLocalDateTime("31.03.2024 02:30:00"), std::time_t(1711846800 + 1800));
@@ -130,6 +184,11 @@ TEST(DateTimeText, TextThatIsNotADateTimeOfTheLocaleReadsAsNone) {
         {"de_DE.UTF-8", "01/15/24 21:05:07"},       // another locale's form
         {"fr_FR.UTF-8", "15.01.2024 21:05:07"},
         {"ja_JP.UTF-8", "2024年01月15日"},
+        {"C", "2024-01-15T21:05:07"},              // ISO without its offset
+        {"C", "2024-01-15T21:05:07+05:00"},        // an offset the zone did not have
+        {"C", "2024-02-30T10:00:00+00:00"},        // no such date
+        {"C", "2024-01-15T21:05:07+00:00 "},
+        {"C", "2024-1-15T21:05:07+00:00"},
     };
     for (const Case& c : cases) {
         LocaleAndZone env(c.locale, "UTC");

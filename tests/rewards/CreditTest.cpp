@@ -2,6 +2,7 @@
 // boundaries, a clock set back, an unreadable claim time, a restart during
 // the cooldown, and the interstitial on collection.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "engine/EngineHarness.h"
 #include "platform/App.h"
@@ -103,6 +104,38 @@ TEST(Credit, AnUnreadableClaimTimeChangesNothing) {
         EXPECT_EQ(b.text(), "1:30");
         EXPECT_FALSE(b.spinOn());
         EXPECT_FALSE(b.prefs.hasKey("CLICK2"));
+    }
+}
+
+// Locales whose own date-time text does not read back to the second: an old
+// claim time written there is unreadable, and must not offer the bonus forever.
+TEST(Credit, AnUnreadableOldClaimTimeAllowsOneClaimWhoseTimeThenReadsBack) {
+    const char* locales[] = {"gd_GB.UTF-8", "hy_AM.UTF-8", "sm_WS.UTF-8", "lzh_TW.UTF-8", "my_MM.UTF-8",
+                             "mnw_MM.UTF-8", "shn_MM.UTF-8", "nb_NO.UTF-8", "nn_NO.UTF-8", "ff_SN.UTF-8", "C"};
+    for (const char* name : locales) {
+        SCOPED_TRACE(name);
+        locale_t loc = newlocale(LC_ALL_MASK, name, nullptr);
+        ASSERT_TRUE(loc) << name << " is not installed (locales-all)";
+        locale_t old = uselocale(loc);
+        {
+            Bonus b;
+            b.prefs.setString("H", "31/31/31 99:99:99");
+            b.frames(1);
+            EXPECT_TRUE(b.spinOn()) << "the one claim an unreadable time allows";
+            b.credit().TwoStarButton();
+            b.frames(1);
+            EXPECT_EQ(b.prefs.getInt("P"), 50);
+            EXPECT_EQ(parseLocalDateTime(b.prefs.getString("H")), App::now()) << b.prefs.getString("H");
+            EXPECT_EQ(b.text(), "2:0");
+            // A fresh copy of the scene, as every visit of the main menu makes.
+            b.engine->loadNow("Bonus");
+            b.engine->shiftClock(30);
+            b.frames(1);
+            EXPECT_FALSE(b.spinOn()) << "offered again";
+            EXPECT_EQ(b.text(), "1:30");
+        }
+        uselocale(old);
+        freelocale(loc);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <time.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -86,14 +87,57 @@ std::optional<std::time_t> parse(const std::string& text, const char* form) {
     return t;
 }
 
+// ISO 8601 local time with its offset from UTC, "2024-10-27T02:30:00+01:00":
+// written where the locale's own form would not read back to the second (a
+// locale whose time has no seconds, or none that strptime reads, and the hour
+// that repeats in autumn). Digits only, so every locale reads it alike.
+std::string isoForm(std::time_t t) {
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return {};
+    const long off = tm.tm_gmtoff;
+    const long mins = (off < 0 ? -off : off) / 60;
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", tm.tm_year + 1900,
+                                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, off < 0 ? '-' : '+',
+                                mins / 60, mins % 60);
+    if (n <= 0 || size_t(n) >= sizeof buf || tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 9999) return {};
+    return std::string(buf, size_t(n));
+}
+
+std::optional<std::time_t> parseIso(const std::string& text) {
+    int y, mo, d, h, mi, sec, oh, om, used = 0;
+    char sign;
+    if (text.size() != 25 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &sign, &oh, &om,
+                    &used) != 9 ||
+        used != 25 || (sign != '+' && sign != '-'))
+        return std::nullopt;
+    std::tm fields{};
+    fields.tm_year = y - 1900;
+    fields.tm_mon = mo - 1;
+    fields.tm_mday = d;
+    fields.tm_hour = h;
+    fields.tm_min = mi;
+    fields.tm_sec = sec;
+    // The wall clock and its offset name one instant; timegm does the calendar.
+    std::tm utc = fields;
+    const std::time_t wall = timegm(&utc);
+    if (wall == std::time_t(-1) && !(y == 1969 && mo == 12 && d == 31)) return std::nullopt;
+    const std::time_t t = wall - (sign == '-' ? -1 : 1) * (oh * 3600L + om * 60L);
+    // Only the exact text this time is written as (no 31 April, no 25 o'clock, the
+    // offset the zone really had then).
+    if (isoForm(t) != text) return std::nullopt;
+    return t;
+}
+
 }  // namespace
 
 std::string formatLocalDateTime(std::time_t t) {
     std::string text = format(t, kGeneralForm);
-    if (parseLocalDateTime(text) == t) return text;
+    if (!text.empty() && parseLocalDateTime(text) == t) return text;
     std::string full = format(t, fullYearForm().c_str());
     if (!full.empty() && parseLocalDateTime(full) == t) return full;
-    return text;
+    return isoForm(t);
 }
 
 std::optional<std::time_t> parseLocalDateTime(const std::string& text) {
@@ -101,8 +145,10 @@ std::optional<std::time_t> parseLocalDateTime(const std::string& text) {
     if (text.empty() || text.find('\0') != std::string::npos) return std::nullopt;
     if (auto t = parse(text, kGeneralForm)) return t;
     std::string full = fullYearForm();
-    if (full == std::string(nl_langinfo(D_FMT)) + " %X") return std::nullopt;  // no two-digit year to spell out
-    return parse(text, full.c_str());
+    if (full != std::string(nl_langinfo(D_FMT)) + " %X") {
+        if (auto t = parse(text, full.c_str())) return t;
+    }
+    return parseIso(text);
 }
 
 }  // namespace ch

@@ -24,4 +24,10 @@ if command -v Xvfb >/dev/null 2>&1; then
   unset WAYLAND_DISPLAY
 fi
 # One test per core: the preset's job count is for the large machines.
-ctest --preset "$preset" -j "$(nproc)"
+rc=0
+ctest --preset "$preset" -j "$(nproc)" || rc=$?
+# Every level's autopilot time against its limit, pass or fail.
+dir=build
+[ "$preset" = default ] || dir="build-$preset"
+grep -h '^playability:' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
+exit "$rc"

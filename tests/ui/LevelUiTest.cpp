@@ -1,0 +1,290 @@
+// The level HUD and panels as a mode scene instances them (the miniature mode
+// scene of tests/fixtures/ui): what the level buttons promise against what a
+// finish pays, the level-complete figures, the speed dial, the minimap, and
+// the steering and camera buttons' faces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/EngineHarness.h"
+#include "platform/Registry.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/ui/HoldControl.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/Route.h"
+#include "platform/vehicle/VehicleController.h"
+#include "play/MiniMap.h"
+#include "play/Speedometer.h"
+
+namespace ch::test {
+namespace {
+
+std::string uiContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/ui"; }
+
+struct LevelUi : EngineHarness {
+    explicit LevelUi(glm::ivec2 screen = {1280, 720}) : EngineHarness(uiContent(), "Environment") {
+        EngineConfig c;
+        c.contentDir = uiContent();
+        c.bootScene = "Environment";
+        c.headless = c.simulatedClock = true;
+        engine.reset();  // the harness's own, on its default screen
+        engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(screen),
+                                          std::make_unique<HeadlessRenderer>());
+        ChaseCamera::Cam12 = ChaseCamera::Cam3 = false;
+        ChaseCamera::view = 0;
+        prefs.setInt("Restart", 1);
+        prefs.setInt("1CH", 1);
+    }
+    ~LevelUi() {
+        ChaseCamera::Cam12 = ChaseCamera::Cam3 = false;
+        ChaseCamera::view = 0;
+    }
+    Object& at(const std::string& path) {
+        Object* o = find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    void call(const std::string& path, const std::string& cls, const std::string& handler) {
+        Component* c = at(path).getByClass(cls);
+        ASSERT_NE(c, nullptr) << cls << " on " << path;
+        ASSERT_TRUE(engine->callHandler(*c, handler)) << handler;
+    }
+    std::string text(const std::string& path) { return at(path).get<UIText>()->text; }
+    // Through the level panel and the instruction card to the wheel.
+    void drive(int level) {
+        engine->setPhysics(createBulletWorld());
+        engine->start();
+        frames(1);
+        call("Panels/LevelSelect", "LevelCode", "Level" + std::to_string(level));
+        frames(130);  // the 2 s loading card
+        call("Levels/Level" + std::to_string(level) + "/Instructions", "InStructionPannel", "Skip");
+        frames(200);  // the 3 s to the hand-over
+    }
+};
+
+// What each level button shows is what reaching that level's finish pays: the
+// finish bonus and the level's own reward, measured by running the finish's
+// triggers; the level-complete panel then shows the same amount and the cash.
+TEST(LevelRewards, EachButtonShowsWhatItsFinishPaysAndTheCompletePanelAgrees) {
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        LevelUi h;
+        h.prefs.setInt("P", 1000);
+        h.engine->start();
+        h.frames(1);
+        const std::string button = "Panels/LevelSelect/Pannel/Level" + std::to_string(n);
+        EXPECT_EQ(h.text(button + "/Number"), std::to_string(n));
+        Object& finish = h.at("Levels/Level" + std::to_string(n) + "/Finish/LCTrigger");
+        for (const auto& c : finish.components()) c->triggerEnter("Player");
+        const int paid = h.prefs.getInt("P") - 1000;
+        EXPECT_GT(paid, 100) << "the finish pays its bonus and the level's reward";
+        EXPECT_EQ(h.text(button + "/Reward/Amount"), std::to_string(paid));
+        h.frames(1);
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Reward/Amount"), "+" + std::to_string(paid));
+        const std::string cash = std::to_string(1000 + paid);
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Cash/Amount"), cash.substr(0, 1) + "," + cash.substr(1));
+    }
+}
+
+// The dial reads the driven truck: its speed as a whole number, and the needle
+// swept in proportion up to the dial's end, where it stops.
+TEST(Speedometer, ShowsTheDrivenTrucksSpeedAsFigureAndNeedle) {
+    LevelUi h;
+    h.drive(1);
+    Speedometer& dial = *h.at("Hud/DR/Speedometer").get<Speedometer>();
+    const UIRect& needle = *h.at("Hud/DR/Speedometer/Needle").get<UIRect>();
+    EXPECT_EQ(h.text("Hud/DR/Speedometer/Readout"), "0");
+    EXPECT_FLOAT_EQ(needle.rotation, -135);
+    HoldControl& gas = *h.at("Hud/Gas").get<HoldControl>();
+    struct Step {
+        int frames;     // with the gas held
+        float maxKmh;   // the dial's range
+    };
+    const Step steps[] = {{150, 120}, {90, 120}, {1, 12}};
+    gas.setScriptHeld(true);
+    for (const Step& s : steps) {
+        dial.maxKmh = s.maxKmh;
+        h.frames(s.frames);
+        const VehicleController* v = VehicleController::current();
+        ASSERT_NE(v, nullptr);
+        const float kmh = std::abs(v->speedKmh());
+        SCOPED_TRACE(kmh);
+        EXPECT_GT(kmh, 5.0f);
+        EXPECT_EQ(h.text("Hud/DR/Speedometer/Readout"), std::to_string(std::lround(kmh)));
+        EXPECT_NEAR(needle.rotation, -135 + 270 * std::min(kmh / s.maxKmh, 1.0f), 1.0f);
+    }
+}
+
+// The map shows the revealed level's route, fitted inside it, with the finish
+// where that level's finish is and the truck where it is, turned to its heading.
+TEST(MiniMap, ShowsTheRevealedLevelsRouteFinishAndTruck) {
+    LevelUi h;
+    h.drive(1);
+    MiniMap& map = *h.at("Hud/DR/MiniMap").get<MiniMap>();
+    const vec2 half = h.at("Hud/DR/MiniMap").get<UIRect>()->size * 0.5f;
+    struct Look {
+        const char* what;
+        int level;      // the level world switched on
+    };
+    for (const Look& look : {Look{"level 1", 1}, Look{"level 2 after level 1", 2}}) {
+        SCOPED_TRACE(look.what);
+        const std::string world = "Levels/Level" + std::to_string(look.level);
+        if (look.level != 1) {
+            h.prefs.setInt("Level", look.level);
+            h.frames(2);
+        }
+        ASSERT_TRUE(h.at(world).activeInHierarchy());
+        EXPECT_EQ(map.shownRoute(), h.at(world + "/Route").get<Route>());
+        const auto& dots = h.at("Hud/DR/MiniMap/Dots").children();
+        EXPECT_GT(dots.size(), 20u);
+        float far = 0;
+        for (const auto& d : dots) {
+            const vec2 p = d->get<UIRect>()->position;
+            EXPECT_LE(std::abs(p.x), half.x);
+            EXPECT_LE(std::abs(p.y), half.y);
+            far = std::max(far, std::max(std::abs(p.x) / half.x, std::abs(p.y) / half.y));
+        }
+        EXPECT_GT(far, 0.6f) << "the route fills the map";
+        const UIRect& finish = *h.at("Hud/DR/MiniMap/Finish").get<UIRect>();
+        EXPECT_TRUE(finish.object().activeSelf());
+        const vec2 finishAt = map.toMap(h.at(world + "/Finish").position());
+        EXPECT_NEAR(finish.position.x, finishAt.x, 0.01f);
+        EXPECT_NEAR(finish.position.y, finishAt.y, 0.01f);
+        // North up: the finish lies north-east of the start, so up and right.
+        EXPECT_GT(finishAt.x, 0);
+        EXPECT_LT(finishAt.y, 0);
+        h.frames(1);
+        const UIRect& truck = *h.at("Hud/DR/MiniMap/Truck").get<UIRect>();
+        const Object& driven = VehicleController::current()->object();
+        const vec2 truckAt = map.toMap(driven.position());
+        EXPECT_NEAR(truck.position.x, truckAt.x, 0.01f);
+        EXPECT_NEAR(truck.position.y, truckAt.y, 0.01f);
+        const vec3 f = driven.forward();
+        EXPECT_NEAR(truck.rotation, glm::degrees(std::atan2(f.x, f.z)), 0.01f);
+    }
+    // Back at the level choice no world is on: no route, no finish, no truck.
+    h.prefs.setInt("Level", 0);
+    h.at("Levels/Level2").setActive(false);
+    h.frames(1);
+    EXPECT_EQ(map.shownRoute(), nullptr);
+    EXPECT_TRUE(h.at("Hud/DR/MiniMap/Dots").children().empty() ||
+                h.at("Hud/DR/MiniMap/Dots").children().front()->destroyed());
+    EXPECT_FALSE(h.at("Hud/DR/MiniMap/Finish").activeSelf());
+    EXPECT_FALSE(h.at("Hud/DR/MiniMap/Truck").activeSelf());
+}
+
+// The steering button names the mode each press selects, and the camera
+// button cycles the views, on top of the framing the truck choice rewrites
+// every frame.
+TEST(HudButtons, SteeringFaceFollowsTheModeAndCameraViewsCycleOverTheTrucksFraming) {
+    LevelUi h;
+    h.drive(1);
+    struct Press {
+        const char* steering;  // the face after this many presses
+        const char* icon;
+        const char* view;
+        float distance, height;  // the rig's framing then: Cam12 x the view
+    };
+    const Press presses[] = {
+        {"BUTTONS", "ButtonsIcon", "CHASE", 28.0f, 8.24f},
+        {"WHEEL", "WheelIcon", "CLOSE", 28.0f * 0.55f, 8.24f * 0.5f},
+        {"TILT", "TiltIcon", "HIGH", 28.0f * 0.45f, 8.24f * 3.0f},
+        {"BUTTONS", "ButtonsIcon", "CHASE", 28.0f, 8.24f},
+        {"WHEEL", "WheelIcon", "CLOSE", 28.0f * 0.55f, 8.24f * 0.5f},
+    };
+    const ChaseCamera& rig = *h.at("Cameras/ChaseCameraRig1").get<ChaseCamera>();
+    for (size_t i = 0; i < std::size(presses); ++i) {
+        const Press& p = presses[i];
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            h.call("Hud", "SettingScript", "Setting");
+            h.call("Hud/Camera", "CameraView", "NextView");
+        }
+        h.frames(1);
+        EXPECT_EQ(h.text("Hud/Setting/Mode"), p.steering);
+        for (const char* icon : {"WheelIcon", "TiltIcon", "ButtonsIcon"})
+            EXPECT_EQ(h.at(std::string("Hud/Setting/") + icon).activeSelf(), std::string(icon) == p.icon) << icon;
+        EXPECT_EQ(h.text("Hud/Camera/View"), p.view);
+        EXPECT_TRUE(ChaseCamera::Cam12) << "the truck choice keeps its framing flag";
+        EXPECT_FLOAT_EQ(rig.framing().distance, p.distance);
+        EXPECT_FLOAT_EQ(rig.framing().height, p.height);
+    }
+}
+
+// In every state the level can be in, the controls the player can reach at
+// once never lie over one another (a lock over its level button excepted: it
+// is there to take that button's presses).
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+void reachable(Object& o, std::vector<Object*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (const UIImage* img = o.get<UIImage>(); img && !img->enabled()) return;
+    const UIButton* b = o.get<UIButton>();
+    const HoldControl* hold = o.get<HoldControl>();
+    if ((b && b->enabled()) || (hold && hold->enabled())) out.push_back(&o);
+    for (const auto& c : o.children()) reachable(*c, out);
+}
+
+class LevelControls : public ::testing::TestWithParam<glm::ivec2> {};
+
+TEST_P(LevelControls, ReachableTogetherNeverOverlapInAnyState) {
+    LevelUi h(GetParam());
+    h.engine->setPhysics(createBulletWorld());
+    h.engine->start();
+    h.frames(1);
+    struct State {
+        const char* what;
+        std::function<void()> step;
+        const char* panel;  // whose controls are reachable then
+    };
+    const State states[] = {
+        {"level choice", [] {}, "Panels/LevelSelect"},
+        {"driving, buttons", [&] {
+             h.call("Panels/LevelSelect", "LevelCode", "Level1");
+             h.frames(130);
+             h.call("Levels/Level1/Instructions", "InStructionPannel", "Skip");
+             h.frames(200);
+         }, "Hud"},
+        {"driving, wheel", [&] { h.call("Hud", "SettingScript", "Setting"); }, "Hud"},
+        {"driving, tilt", [&] { h.call("Hud", "SettingScript", "Setting"); }, "Hud"},
+        {"reversing", [&] { h.call("Hud", "DrivingScript", "ReverseButton"); }, "Hud"},
+        {"forward again", [&] { h.call("Hud", "DrivingScript", "ForwardButton"); }, "Hud"},
+        {"paused", [&] { h.call("Panels", "ButtonCode1", "pause"); }, "Panels/Pause"},
+        {"time up", [&] { h.at("Panels/TimeUp").setActive(true); }, "Panels/TimeUp"},
+        {"stuck", [&] { h.at("Panels/Stuck").setActive(true); }, "Panels/Stuck"},
+        {"level complete", [&] { h.at("Panels/LevelComplete").setActive(true); }, "Panels/LevelComplete"},
+    };
+    for (const State& st : states) {
+        SCOPED_TRACE(st.what);
+        st.step();
+        h.frames(2);
+        std::vector<Object*> on;
+        reachable(h.at(st.panel), on);
+        EXPECT_GE(on.size(), 3u);
+        for (size_t i = 0; i < on.size(); ++i)
+            for (size_t j = i + 1; j < on.size(); ++j) {
+                const std::string a = on[i]->name(), b = on[j]->name();
+                if (a.starts_with("Level") && b == "Lock" + a.substr(5)) continue;
+                EXPECT_FALSE(overlap(*h.engine->ui().screenRect(*on[i]), *h.engine->ui().screenRect(*on[j])))
+                    << on[i]->path() << " over " << on[j]->path();
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LevelControls,
+                         ::testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(1600, 720)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+}  // namespace
+}  // namespace ch::test

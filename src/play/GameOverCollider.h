@@ -3,12 +3,11 @@
 // frame that found it inside ends the level: the trucks stop answering and
 // the game-over panel shows, on every frame that rule holds.
 //
-// Every frame spent inside schedules one check 20 s of game time ahead, and
-// a check that comes due while the truck is inside ends the level. The checks
-// are not queued one per frame (a long pause inside would queue a frame's
-// worth each frame with no game time passing); they are held in bounded
-// storage, see Stay below, and one delayed call of `t1` at a time wakes the
-// component when the next of them comes due.
+// The rule is "every frame inside schedules a check 20 s ahead; a check that
+// comes due while the truck is inside ends the level". Queuing one call per
+// frame would grow without end during a pause (frames go on, game time does
+// not), so the checks are held as stays instead, see Stay below, with one
+// delayed call of `t1` at a time waking the component when the next comes due.
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -39,18 +38,16 @@ public:
     std::size_t staysHeld() const { return stayCount_; }
 
 private:
-    // One stay: a run of consecutive frames that found the truck inside, as
-    // the game times of its first and last frame. A check scheduled by the
-    // frame at time t comes due in the first frame whose game time reaches
-    // t + 20 s, so the checks of a stay come due, frame by frame, from the
-    // frame that reaches first + 20 s to the one that reaches last + 20 s, and
-    // a frame sees one come due when its span of game time meets
-    // [first + 20, last + 20]. At a steady frame rate that is exactly the
-    // frames that one queued call per frame would wake; frames that add no
-    // game time (a pause) add nothing. Stays further back than 20 s are
-    // spent and dropped, so only stays of the last 20 s are held; past
-    // kMaxStays of them (a truck shuddering on the zone's edge) the two with
-    // the shortest gap between them join, counting the gap as inside.
+    // One stay: a run of consecutive frames inside, as the game times of its
+    // first and last frame. Its checks come due from the frame that reaches
+    // first + 20 s to the one that reaches last + 20 s, so a frame sees one
+    // come due when its span of game time meets [first + 20, last + 20]; at a
+    // steady frame rate those are exactly the frames a per-frame queue would
+    // wake. Leaving after 10 s and coming back 5 s later is two stays, the
+    // first still coming due when the truck is back; a pause only moves
+    // `last` to the same time again. Stays spent more than 20 s ago are
+    // dropped; past kMaxStays in 20 s (a truck shuddering on the zone's edge)
+    // the two closest join, counting the gap between them as inside.
     struct Stay {
         double first, last;
         long lastFrame;

@@ -291,7 +291,9 @@ TEST(StartPlacement, EveryLevelPutsEachTruckOnItsStartFacingItsHeading) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(c.level));
             ModeScene s(mode);
             s.prefs.setInt("2CH", 1);
-            s.enter(0, c.level);
+            s.enter(0, 0);
+            s.frames(1);  // trucks 1 and 3 are off before the level comes on
+            s.prefs.setInt(s.levelKey(), c.level);
             s.frames(1);
             for (int k = 1; k <= 3; ++k) {
                 Object& t = s.at(s.truck(k));

@@ -57,6 +57,7 @@ TEST(StallZone, EndsTwentySecondsOfGameTimeAfterAFrameInsideIfTheTruckIsInsideTh
         {"the other collider's next entry sets it again", {{1, "+a"}, {1, "+b"}, {601, "-a"}, {901, "+b"}}, 1201,
          1400},
         {"paused for 30 s inside", {{1, "+a"}, {301, "pause"}, {2101, "resume"}}, 3001, 3200},
+        {"paused before it enters", {{1, "pause"}, {601, "resume"}, {601, "+a"}}, 1801, 2000},
         {"a car enters", {{1, "+car"}}, -1, 1500},
         {"a car leaves while the truck stays", {{1, "+a"}, {1, "+car"}, {601, "-car"}}, 1201, 1400},
     };

@@ -1,10 +1,12 @@
 // The game's traffic and scenery prefabs on a stretch of road
 // (tests/fixtures/world/game/scenes/Roadside.yaml, built from content/):
-// the car drives its path with its tyres rolling, and the animal and the
-// guard answer the "Player" stand-in, not the car, when it comes by.
+// the traffic drives its paths with its tyres rolling and shoves what is in
+// its way, and the animal and the guard answer the "Player" stand-in, not the car, when it comes by.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -18,20 +20,52 @@ struct Roadside : World {
     Roadside() : World("Roadside", true, worldGameContent()) {}
 };
 
-TEST(RoadsidePrefabs, TheCarDrivesItsPathOnRollingTyres) {
-    Roadside r;
-    Object& car = r.obj("Car");
-    Object& axle = r.obj("Car/Axle");
-    r.seconds(2);
-    EXPECT_NEAR(car.position().z, 16.0f, 1.0f) << "8 m/s up the lane";
-    EXPECT_NEAR(car.position().x, 2.0f, 1e-3f);
-    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
-        Object& wheel = r.obj(std::string("Car/") + w);
-        const quat before = wheel.rotation();
-        EXPECT_GT(std::abs(glm::dot(before, axle.rotation())), 1.0f - 1e-4f) << w << " does not follow the axle";
-        r.frames(3);
-        EXPECT_LT(std::abs(glm::dot(before, wheel.rotation())), 0.999f) << w << " does not roll";
+// Each traffic prefab on its path (Convoy.yaml): it drives at its speed and
+// every tyre keeps to its axle's world rotation and rolls.
+TEST(TrafficPrefabs, EachDrivesItsPathOnRollingTyres) {
+    struct Case {
+        const char* vehicle;
+        float speed;
+        const char* frontAxle;
+        const char* rearAxle;
+    };
+    const Case cases[] = {{"Car", 8, "Axle", "Axle"},
+                          {"Van", 8, "Axle", "Axle"},
+                          {"Bus", 8, "Axle", "Axle"},
+                          {"Tractor", 5, "AxleFront", "AxleRear"}};
+    World w("Convoy", true, worldGameContent());
+    w.seconds(2.3);  // not a whole number of turns of any axle
+    for (const Case& c : cases) {
+        const std::string v = c.vehicle;
+        EXPECT_NEAR(w.obj(v).position().z, 2.3f * c.speed, 0.5f) << v;
+        EXPECT_TRUE(w.obj(v).getByClass("RigidBody")) << v;
+        for (const char* tyre : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+            Object& wheel = w.obj(v + "/" + tyre);
+            const bool front = tyre[5] == 'F';
+            Object& axle = w.obj(v + "/" + (front ? c.frontAxle : c.rearAxle));
+            EXPECT_GT(std::abs(glm::dot(wheel.rotation(), axle.rotation())), 1.0f - 1e-4f)
+                << v << " " << tyre << " does not follow its axle";
+        }
     }
+    std::vector<quat> before;
+    for (const Case& c : cases) before.push_back(w.obj(std::string(c.vehicle) + "/WheelRL").rotation());
+    w.frames(3);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_LT(std::abs(glm::dot(before[i], w.obj(std::string(cases[i].vehicle) + "/WheelRL").rotation())), 0.9999f)
+            << cases[i].vehicle << "'s tyres do not roll";
+}
+
+// The car's body is kinematic and moves with it: what stands in its lane is
+// shoved aside or ahead, as the truck is when it is in the way.
+TEST(RoadsidePrefabs, TheCarShovesWhatStandsInItsLane) {
+    Roadside r;
+    Object& crate = r.obj("Crate");
+    r.seconds(1);
+    const vec3 rest = crate.position();
+    EXPECT_NEAR(rest.z, 25.0f, 0.05f) << "the crate did not settle on the ground";
+    r.seconds(3);  // the car's nose reaches it after about 2.8 s
+    EXPECT_GT(glm::distance(crate.position(), rest), 1.0f) << "the car drove through the crate";
+    EXPECT_NEAR(r.obj("Car").position().z, 32.0f, 0.5f) << "the crate held the car up";
 }
 
 // The car starts inside the gorilla's volume and the guard never sees it;

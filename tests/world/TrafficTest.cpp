@@ -130,5 +130,19 @@ TEST(TrafficPath, ClimbsTowardAHigherNodeNoseUp) {
     EXPECT_NEAR(std::asin(nose.y) * 180.0f / 3.14159265f, std::atan(6.0f / 20.0f) * 180.0f / 3.14159265f, 1.0f);
 }
 
+// No path, a path without nodes, an empty node: the follower stays put,
+// unturned, on the same index.
+TEST(TrafficPath, ABrokenPathLeavesTheVehicleWhereItIs) {
+    World w("Traffic");
+    for (const char* name : {"CarNoPath", "CarEmptyPath", "CarHole"}) {
+        Traffic& car = w.part<Traffic>(name);
+        const vec3 at = car.object().position();
+        w.frames(30);
+        EXPECT_EQ(car.object().position(), at) << name;
+        EXPECT_EQ(car.object().rotation(), quat(1, 0, 0, 0)) << name;
+        EXPECT_EQ(car.CurrNodeID, 0) << name;
+    }
+}
+
 }  // namespace
 }  // namespace ch::test

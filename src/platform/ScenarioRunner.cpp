@@ -56,10 +56,14 @@ bool bareComponent(const std::string& w) {
            w.find(']') == w.size() - 1;
 }
 
-// Where a line names an object: a reference field, or a component's own object.
+// "/Path/To/Object": an object by its path, whatever it carries.
+bool objectPath(const std::string& w) { return w.size() > 1 && w[0] == '/' && w.back() != '/'; }
+
+// Where a line names an object: a reference field, a component's own object,
+// or a path.
 bool objectSpec(const std::string& w) {
     std::string a, b;
-    return splitDotted(w, a, b) || bareComponent(w);
+    return objectPath(w) || splitDotted(w, a, b) || bareComponent(w);
 }
 
 // Longest runs the runner accepts: a day of frames, a century of clock.
@@ -320,6 +324,13 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         return nullptr;
     };
     auto fieldTarget = [&](const std::string& dotted, Object*& target, Component*& comp) -> int {
+        if (objectPath(dotted)) {
+            const std::string path = dotted.substr(1);
+            target = engine_.scene().find(path);
+            if (!target) target = engine_.persistent().find(path);
+            comp = nullptr;
+            return target ? 0 : fail(l, "an object at " + dotted, "none");
+        }
         if (bareComponent(dotted)) {
             comp = findComponent(dotted);
             if (!comp) return fail(l, "one " + dotted, failure);

@@ -66,6 +66,9 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
          "expect position VehicleController[OilTanker1] 0 0.1 300 1\n", 0, ""},
         {"set position VehicleController[OilTanker1] 1 2\n", 2,
          "t.scenario:1: usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer) | set position Class.Field X Y Z\n"},
+        // An object by its path, whatever it carries.
+        {"frames 1\nexpect active /Canvas true\n", 0, ""},
+        {"frames 1\nexpect active /Canvas/NoSuch true\n", 1, "t.scenario:2: expected an object at /Canvas/NoSuch, got none\n"},
         // A bad line is found before anything runs, however late it stands.
         {"frames 1\nexpect scene Garage\nbogus\n", 2, "t.scenario:3: unknown line 'bogus'\n"},
     };

@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/mesh/Model.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/Road.h"
@@ -269,6 +270,116 @@ TEST(HeadlessRenderer, CountsTheSameBatchesAndTheUi) {
     std::string error;
     EXPECT_FALSE(r.screenshot("x.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+Object* addShape(Scene& scene, const char* mesh, vec3 at) {
+    Object* o = scene.addRoot(std::make_unique<Object>(std::string(mesh) + "@" + std::to_string(int(at.z))));
+    o->setPosition(at);
+    o->add<MeshRenderer>()->mesh = mesh;
+    return o;
+}
+
+int drawnOf(RenderBatcher& b, Primitive p, bool shadow = false) {
+    int n = 0;
+    for (const RenderGroup& g : b.groups())
+        if (g.geometry == uint32_t(p)) n += int(shadow ? g.shadowDrawn.size() : g.drawn.size());
+    return n;
+}
+
+// Only what the camera sees short of the fog's end is drawn, the nearest
+// batch first; the shadow pass keeps a caster behind the camera whose
+// shadow falls into the view.
+TEST(RenderBatcher, DrawsOnlyWhatTheCameraSeesNearestFirst) {
+    Scene scene{"Cull"};
+    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+    cam->setPosition({0, 2, 0});
+    cam->add<Camera>()->far = 3000;
+    Object* sun = scene.addRoot(std::make_unique<Object>("Sun"));
+    sun->setLocalEulerAngles({50, 30, 0});  // high, from behind the camera
+    sun->add<Light>();
+    addShape(scene, "sphere", {0, 1, 60});
+    addShape(scene, "box", {0, 1, 10});
+    addShape(scene, "cylinder", {2, 1, 30});
+    addShape(scene, "box", {0, 1, -6});       // just behind: out of view, in the shadow box
+    addShape(scene, "box", {400, 1, 10});     // far off to the side
+    addShape(scene, "box", {0, 1, 1200});     // past the fog's end (900 m)
+    addShape(scene, "cone", {0, 1, -300});    // far behind: neither
+    std::vector<Object*> roots;
+    for (auto& r : scene.roots()) roots.push_back(r.get());
+    RenderBatcher b;
+    b.gather(roots, {1280, 720});
+    EXPECT_EQ(drawnOf(b, Primitive::Box), 1);
+    EXPECT_EQ(drawnOf(b, Primitive::Cylinder), 1);
+    EXPECT_EQ(drawnOf(b, Primitive::Sphere), 1);
+    EXPECT_EQ(drawnOf(b, Primitive::Cone), 0);
+    EXPECT_EQ(b.sceneDrawCalls(), 3);
+    std::vector<uint32_t> order;
+    for (uint32_t g : b.drawOrder()) order.push_back(b.groups()[g].geometry);
+    EXPECT_EQ(order, (std::vector<uint32_t>{uint32_t(Primitive::Box), uint32_t(Primitive::Cylinder),
+                                            uint32_t(Primitive::Sphere)}));
+    EXPECT_EQ(drawnOf(b, Primitive::Box, true), 2) << "the one in view and the one just behind";
+    EXPECT_EQ(drawnOf(b, Primitive::Cone, true), 0);
+
+    // Turned round, the camera sees the other side.
+    cam->setRotation(lookRotation(vec3(0, 0, -1)));
+    b.gather(roots, {1280, 720});
+    EXPECT_EQ(drawnOf(b, Primitive::Cone), 1);
+    EXPECT_EQ(drawnOf(b, Primitive::Box), 1);
+    EXPECT_EQ(drawnOf(b, Primitive::Sphere), 0);
+}
+
+// Wherever the camera stands, every spot of ground in view is drawn by one
+// piece only (one level of one chunk, or a far tile), finest near the camera.
+TEST(Terrain, ChunksLevelsAndFarTilesCoverTheViewOnceFinestNearest) {
+    Scene scene{"Ground"};
+    Object* ground = scene.addRoot(std::make_unique<Object>("Ground"));
+    auto* t = ground->add<Terrain>();
+    t->size = {1600, 1600};
+    t->resolution = 128;
+    t->chunkCells = 8;
+    t->detailDistance = 90;
+    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+    auto* camera = cam->add<Camera>();
+    camera->fov = 150;
+    camera->far = 5000;
+    std::vector<Object*> roots;
+    for (auto& r : scene.roots()) roots.push_back(r.get());
+    const auto& pieces = t->pieces();
+    RenderBatcher b;
+    for (const vec3 eye : {vec3(0, 40, -780), vec3(-500, 60, -700), vec3(300, 30, -100)}) {
+        SCOPED_TRACE(testing::Message() << eye.x << "," << eye.z);
+        cam->setPosition(eye);
+        cam->setRotation(lookRotation(vec3(0, -0.3f, 1)));
+        b.gather(roots, {1280, 720});
+        std::vector<const Terrain::Piece*> drawn;
+        for (const RenderGroup& g : b.groups())
+            if (!g.drawn.empty())
+                for (const auto& p : pieces)
+                    if (b.geometries()[g.geometry].mesh == &p.mesh) drawn.push_back(&p);
+        ASSERT_FALSE(drawn.empty());
+        int checked = 0;
+        // Spots ahead of the camera, within the fog's reach, off the pieces' edges.
+        for (float z = eye.z + 15.3f; z < std::min(eye.z + 880.0f, 790.0f); z += 37.1f)
+            for (float x = eye.x - 0.6f * (z - eye.z); x < eye.x + 0.6f * (z - eye.z); x += 41.3f) {
+                if (std::abs(x) > 790 || glm::length(vec2(x - eye.x, z - eye.z)) > 860) continue;
+                int covering = 0, level = -1;
+                for (const Terrain::Piece* p : drawn)
+                    if (x > p->lo.x && x < p->hi.x && z > p->lo.z && z < p->hi.z) {
+                        ++covering;
+                        level = p->level;
+                    }
+                EXPECT_EQ(covering, 1) << x << "," << z;
+                const float d = glm::length(vec2(x - eye.x, z - eye.z));
+                if (covering == 1 && d < 60) EXPECT_EQ(level, 0) << x << "," << z;
+                if (covering == 1 && d > 700) EXPECT_GE(level, 2) << x << "," << z;
+                ++checked;
+            }
+        EXPECT_GT(checked, 50);
+    }
 }
 
 }  // namespace

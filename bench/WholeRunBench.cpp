@@ -55,7 +55,18 @@ void wholeRun(benchmark::State& state, const char* args) {
 
 void BM_WholeRunMenuIdle(benchmark::State& state) { wholeRun(state, "--seconds 5"); }
 void BM_WholeRunTestTrackDemo(benchmark::State& state) { wholeRun(state, "--demo --seconds 10"); }
+// A level as it is played: CRUDEHAUL_BENCH_SCENE names the scene the autopilot
+// drives (the test track by default), CRUDEHAUL_BENCH_QUALITY the tier.
+void BM_WholeRunLevel(benchmark::State& state) {
+    const char* scene = std::getenv("CRUDEHAUL_BENCH_SCENE");
+    const char* quality = std::getenv("CRUDEHAUL_BENCH_QUALITY");
+    std::string args = std::string("--demo --seconds 10 --scene '") + (scene && *scene ? scene : "TestTrack") + "'";
+    if (quality && *quality) args += std::string(" --quality '") + quality + "'";
+    state.SetLabel(scene && *scene ? scene : "TestTrack");
+    wholeRun(state, args.c_str());
+}
 BENCHMARK(BM_WholeRunMenuIdle)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRunTestTrackDemo)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeRunLevel)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

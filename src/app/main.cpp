@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
-    std::string quality;
+    std::string quality, sceneName;
+    cli.add_option("--scene", sceneName, "start in this scene instead of the boot card (with --demo: the scene to drive)");
     cli.add_option("--quality", quality, "rendering tier: low, medium or high (default: picked for the GPU)")
         ->check([](const std::string& v) {
             return ch::parseTier(v) ? std::string() : "expected low, medium or high, not \"" + v + "\"";
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     config.headless = headless;
     config.simulatedClock = headless;
     if (demo) config.bootScene = "TestTrack";
+    if (!sceneName.empty()) config.bootScene = sceneName;
     ch::SaveNotice saveNotice(*prefs);  // outlives the engine that draws it
     ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
     engine.addOverlay(&saveNotice);

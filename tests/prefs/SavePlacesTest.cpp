@@ -78,6 +78,17 @@ private:
     bool mounted_ = false;
 };
 
+// Frames of the WAL's current generation: those after the header whose salts
+// match it (a WAL that was reset keeps older frames behind them). Page size 4096.
+int walFramesInUse(const std::string& wal) {
+    const std::string b = test::readBytes(wal);
+    if (b.size() < 32) return 0;
+    int n = 0;
+    for (size_t off = 32; off + 24 + 4096 <= b.size(); off += 24 + 4096, ++n)
+        if (b.compare(off + 8, 8, b, 16, 8) != 0) break;
+    return n;
+}
+
 TEST(SavePlaces, ADiskThatFillsDuringPlayLosesNothingTheReserveKeepsEveryCommitGoing) {
     if (!isRoot()) GTEST_SKIP() << "needs root to mount a small tmpfs (CI runs as root)";
     PrefTestDir dir;
@@ -95,17 +106,25 @@ TEST(SavePlaces, ADiskThatFillsDuringPlayLosesNothingTheReserveKeepsEveryCommitG
         store.flush(0);
         disk.fill();
         testing::internal::CaptureStderr();
-        int unsavedFrames = 0;
+        int unsavedFrames = 0, peakFrames = 0;
         for (int frame = 1; frame <= 600; ++frame) {
             playFrame(store, model, frame);
             store.flush(frame * 0.5);
             unsavedFrames += store.hasPending();
+            peakFrames = std::max(peakFrames, walFramesInUse(path + "-wal"));
             EXPECT_EQ(notice.text(), "") << "frame " << frame;
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(unsavedFrames, 0);
         EXPECT_EQ(file->walReserveBytes(), SqlitePrefStorage::kWalReserveBytes) << "the WAL grew past its reserve";
         RecordProperty("wal_reserve_bytes", int(file->walReserveBytes()));
+        // The most the WAL held at once, measured, against what was reserved.
+        const int64_t peakBytes = 32 + int64_t(peakFrames) * (24 + 4096);
+        RecordProperty("wal_peak_bytes", int(peakBytes));
+        EXPECT_GT(peakFrames, 0);
+        EXPECT_LE(peakBytes, SqlitePrefStorage::kWalReserveBytes);
+        std::printf("WAL reserve %lld bytes, at most %lld in use (%d frames)\n",
+                    static_cast<long long>(file->walReserveBytes()), static_cast<long long>(peakBytes), peakFrames);
         // What a process started now would read.
         EXPECT_EQ(lostOnDisk(test::copyOnDisk(path, dir.path("copy.sqlite3")), model), 0);
     }

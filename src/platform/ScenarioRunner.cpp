@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -391,7 +392,14 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
         return 0;
     }
     if (cmd == "clock") {
-        engine_.shiftClock(*toNumber(w[1]));
+        // The claim time must stay a date the store can write and read back:
+        // four-digit years, from 1900 on.
+        const double shift = *toNumber(w[1]);
+        const std::time_t to = engine_.localNow() + static_cast<std::time_t>(shift);
+        std::tm tm{};
+        if (!localtime_r(&to, &tm) || tm.tm_year + 1900 < 1900 || tm.tm_year + 1900 > 9999)
+            return bad(l, "clock would leave the years 1900 to 9999");
+        engine_.shiftClock(shift);
         return 0;
     }
     if (cmd == "load") {

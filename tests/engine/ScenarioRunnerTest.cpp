@@ -53,6 +53,9 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"wait 1e300\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
         {"wait 0,5\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
         {"clock +1e300\n", 2, "t.scenario:1: usage: clock +S or clock -S (at most a century)\n"},
+        // Centuries one after another still stop where a claim time could not be written.
+        {"clock -3153600000\nclock -3153600000\nframes 1\n", 2,
+         "t.scenario:2: clock would leave the years 1900 to 9999\n"},
         {"expect text \"unterminated\n", 2, "t.scenario:1: unterminated quoted text\n"},
         {"frames 1\npress LoadingToMainMenu.nothing\n", 2, "t.scenario:2: LoadingToMainMenu has no handler 'nothing'\n"},
         // until: frames only as long as the expectation needs, then its last miss.

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
+#include "platform/Scene.h"
 
 namespace ch {
 
@@ -15,6 +16,11 @@ Component::~Component() { life_->alive = false; }
 const std::string& Component::className() const {
     static const std::string unregistered = "(unregistered)";
     return info_ ? info_->name : unregistered;
+}
+
+void Component::update() {
+    noUpdate_ = true;
+    if (owner_ && owner_->scene()) owner_->scene()->updatersChanged();
 }
 
 bool Component::isActiveAndEnabled() const {

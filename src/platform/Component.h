@@ -34,7 +34,7 @@ public:
     // update: every frame while active and enabled, whatever the time scale.
     virtual void created() {}
     virtual void start() {}
-    virtual void update() {}
+    virtual void update();
     virtual void triggerEnter(const std::string& otherTag) { (void)otherTag; }
     virtual void triggerLeave(const std::string& otherTag) { (void)otherTag; }
     // Built-in parts hook these to follow "active and enabled" (audio, physics).
@@ -62,11 +62,15 @@ public:
     bool startedDone = false;
     bool liveState = false;  // last reported active-and-enabled, for onEnable/onDisable
     void refreshLive();
+    // Set the first time the base update() runs: the class has no per-frame
+    // step, so the engine stops calling it.
+    bool noUpdate() const { return noUpdate_; }
 
 private:
     Object* owner_ = nullptr;
     const ClassInfo* info_ = nullptr;
     bool enabled_ = true;
+    bool noUpdate_ = false;
     LifeToken life_ = std::make_shared<Liveness>();
 };
 

@@ -193,8 +193,8 @@ double Engine::advanceTime(double realDt) {
 // may add or switch objects without upsetting the walk.
 void Engine::runFrameSteps() {
     sceneFresh_ = false;
-    updateScratch_ = scene_->componentsInOrder();
-    const auto& kept = persistent_.componentsInOrder();
+    updateScratch_ = scene_->updatersInOrder();
+    const auto& kept = persistent_.updatersInOrder();
     updateScratch_.insert(updateScratch_.end(), kept.begin(), kept.end());
     for (Component* c : updateScratch_)
         if (c->isActiveAndEnabled() && c->startedDone) guarded(*c, "update", [c] { c->update(); });

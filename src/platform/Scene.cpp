@@ -58,12 +58,24 @@ const std::vector<Component*>& Scene::componentsInOrder() {
     return order_;
 }
 
+const std::vector<Component*>& Scene::updatersInOrder() {
+    const std::vector<Component*>& all = componentsInOrder();
+    if (updatersDirty_) {
+        updaters_.clear();
+        for (Component* c : all)
+            if (!c->noUpdate()) updaters_.push_back(c);
+        updatersDirty_ = false;
+    }
+    return updaters_;
+}
+
 void Scene::collectDestroyed() {
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     std::erase_if(roots_, [](auto& r) { return r->destroyed(); });
     for (auto& r : roots_) r->removeDestroyedChildren();
     orderDirty_ = true;
+    updatersDirty_ = true;
 }
 
 }  // namespace ch

@@ -23,8 +23,12 @@ public:
 
     // Components in scene order: depth first, parents before children.
     const std::vector<Component*>& componentsInOrder();
+    // The same, less the components known to have no per-frame step.
+    const std::vector<Component*>& updatersInOrder();
+    void updatersChanged() { updatersDirty_ = true; }
     void structureChanged() {
         orderDirty_ = true;
+        updatersDirty_ = true;
         ++structureVersion_;
     }
     // Goes up whenever objects or components are added, moved or destroyed.
@@ -42,6 +46,8 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Component*> order_;
     bool orderDirty_ = true;
+    std::vector<Component*> updaters_;
+    bool updatersDirty_ = true;
     uint64_t structureVersion_ = 0;
     bool hasDestroyed_ = false;
     bool live_ = false;

@@ -1,0 +1,86 @@
+// A mode scene with a level being driven: loading the scene, and one frame of
+// it with the truck on the autopilot, the game's logic alone and with
+// physics. Targets: a load within 100 ms, a logic frame within 20 us.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/PrefStore.h"
+#include "platform/ScenarioHooks.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Level {
+    ch::PrefStore prefs;  // the engine keeps a reference: a Level stays where it was made
+    std::unique_ptr<ch::Engine> engine;
+
+    // Level 3 of mode 1 brought back as a restart does it, handed over to
+    // the player and on the autopilot for a few seconds.
+    explicit Level(bool physics) {
+        ch::EngineConfig config;
+        config.contentDir = CRUDEHAUL_SOURCE_CONTENT;
+        config.bootScene = "Environment";
+        config.headless = true;
+        config.simulatedClock = true;
+        prefs.setInt("Restart", 0);
+        prefs.setInt("Level", 3);
+        prefs.setInt("1CH", 1);
+        engine = std::make_unique<ch::Engine>(config, prefs, std::make_unique<ch::HeadlessWindow>(),
+                                              std::make_unique<ch::HeadlessRenderer>());
+        if (physics) engine->setPhysics(ch::createBulletWorld());
+        engine->start();
+        frames(2);
+        ch::Object* card = engine->scene().find("Levels/Level3/Instructions");
+        if (!card) throw std::runtime_error("no instruction card for level 3");
+        for (const auto& c : card->components()) engine->callHandler(*c, "Skip");
+        frames(200);
+        std::string error;
+        if (physics && !ch::vehicleAutopilot(true, error)) throw std::runtime_error(error);
+        frames(300);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(kFrame);
+    }
+};
+
+void BM_ModeSceneLoad(benchmark::State& state) {
+    Level level(true);
+    for (auto _ : state) {
+        level.engine->loadNow("Environment");
+        level.engine->frame(kFrame);  // the level world comes on, its placement runs
+    }
+}
+BENCHMARK(BM_ModeSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameLogic(benchmark::State& state) {
+    Level level(false);
+    for (auto _ : state) level.engine->frame(kFrame);
+}
+BENCHMARK(BM_LevelFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameWithPhysics(benchmark::State& state) {
+    auto level = std::make_unique<Level>(true);
+    long frames = 0;
+    for (auto _ : state) {
+        level->engine->frame(kFrame);
+        // A long run would reach the finish: start the level again there.
+        if (++frames % 6000 == 0) {
+            state.PauseTiming();
+            level.reset();
+            level = std::make_unique<Level>(true);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_LevelFrameWithPhysics)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

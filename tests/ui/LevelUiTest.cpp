@@ -29,10 +29,11 @@ namespace {
 std::string uiContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/fixtures/ui"; }
 
 struct LevelUi : EngineHarness {
-    explicit LevelUi(glm::ivec2 screen = {1280, 720}) : EngineHarness(uiContent(), "Environment") {
+    explicit LevelUi(glm::ivec2 screen = {1280, 720}, std::string content = uiContent(), std::string scene = "Environment")
+        : EngineHarness(content, scene) {
         EngineConfig c;
-        c.contentDir = uiContent();
-        c.bootScene = "Environment";
+        c.contentDir = std::move(content);
+        c.bootScene = std::move(scene);
         c.headless = c.simulatedClock = true;
         engine.reset();  // the harness's own, on its default screen
         engine = std::make_unique<Engine>(c, prefs, std::make_unique<HeadlessWindow>(screen),
@@ -71,27 +72,52 @@ struct LevelUi : EngineHarness {
 
 // What each level button shows is what reaching that level's finish pays: the
 // finish bonus and the level's own reward, measured by running the finish's
-// triggers; the level-complete panel then shows the same amount and the cash.
-TEST(LevelRewards, EachButtonShowsWhatItsFinishPaysAndTheCompletePanelAgrees) {
+// triggers; the level-complete panel then shows what the visit paid and the
+// cash. In the miniature scene and in both mode scenes of the game.
+struct RewardScene {
+    const char* name;
+    const char* content;  // nullptr: the game's
+    const char* scene;
+};
+
+// 1000 to 999999 as the panel writes them: "1,234".
+std::string thousands(int n) {
+    if (n < 1000) return std::to_string(n);
+    const std::string d = std::to_string(n);
+    return d.substr(0, d.size() - 3) + "," + d.substr(d.size() - 3);
+}
+
+class LevelRewards : public ::testing::TestWithParam<RewardScene> {};
+
+TEST_P(LevelRewards, EachButtonShowsWhatItsFinishPaysAndTheCompletePanelAgrees) {
+    const RewardScene& rs = GetParam();
+    LevelUi h({1280, 720}, rs.content ? std::string(CRUDEHAUL_TEST_DIR) + "/" + rs.content : gameContent(), rs.scene);
+    h.prefs.setInt("P", 1000);
+    h.engine->start();
+    h.frames(1);
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        LevelUi h;
-        h.prefs.setInt("P", 1000);
-        h.engine->start();
-        h.frames(1);
         const std::string button = "Panels/LevelSelect/Pannel/Level" + std::to_string(n);
         EXPECT_EQ(h.text(button + "/Number"), std::to_string(n));
+        const int before = h.prefs.getInt("P");
         Object& finish = h.at("Levels/Level" + std::to_string(n) + "/Finish/LCTrigger");
+        ASSERT_NE(finish.getByClass("LevelComplete"), nullptr);
         for (const auto& c : finish.components()) c->triggerEnter("Player");
-        const int paid = h.prefs.getInt("P") - 1000;
+        const int paid = h.prefs.getInt("P") - before;
         EXPECT_GT(paid, 100) << "the finish pays its bonus and the level's reward";
         EXPECT_EQ(h.text(button + "/Reward/Amount"), std::to_string(paid));
         h.frames(1);
-        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Reward/Amount"), "+" + std::to_string(paid));
-        const std::string cash = std::to_string(1000 + paid);
-        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Cash/Amount"), cash.substr(0, 1) + "," + cash.substr(1));
+        const int cash = h.prefs.getInt("P");
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Reward/Amount"), "+" + thousands(cash - 1000));
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Cash/Amount"), thousands(cash));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LevelRewards,
+                         ::testing::Values(RewardScene{"Fixture", "fixtures/ui", "Environment"},
+                                           RewardScene{"Mode1", nullptr, "Environment"},
+                                           RewardScene{"Mode2", nullptr, "Environment2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The dial reads the driven truck: its speed as a whole number, and the needle
 // swept in proportion up to the dial's end, where it stops.

@@ -12,8 +12,12 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "app/AttractDemo.h"
 #include "app/Backends.h"
 #include "app/ContentCheck.h"
+#include "app/DemoReport.h"
 #include "app/FramePacer.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
@@ -21,6 +25,7 @@
 #include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"
 #include "platform/ScenarioRunner.h"
+#include "platform/Time.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
@@ -81,6 +86,10 @@ int main(int argc, char** argv) {
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
+    int demoLevel = 0;
+    cli.add_option("--demo-level", demoLevel,
+                   "attract demo on level N (1-10) of mode 1, played from a throwaway store: the save is not touched")
+        ->check(CLI::Range(1, 10));
     std::string quality, sceneName;
     cli.add_option("--scene", sceneName, "start in this scene instead of the boot card (with --demo: the scene to drive)");
     cli.add_option("--quality", quality, "rendering tier: low, medium or high (default: picked for the GPU)")
@@ -114,9 +123,16 @@ int main(int argc, char** argv) {
     if (check) return ch::checkContent(contentDir);
     if (!quality.empty()) ch::requestTier(ch::parseTier(quality));
 
+    std::optional<ch::AttractDemo> attract;
+    if (demoLevel > 0) attract.emplace(demoLevel);
     std::unique_ptr<ch::PrefStore> prefs;
     try {
-        prefs = ch::openPrefStore(prefsPath.empty() ? ch::defaultPrefsPath() : prefsPath);
+        if (attract) {
+            prefs = std::make_unique<ch::PrefStore>();
+            attract->prepare(*prefs);
+        } else {
+            prefs = ch::openPrefStore(prefsPath.empty() ? ch::defaultPrefsPath() : prefsPath);
+        }
     } catch (const ch::PrefError& e) {
         std::fprintf(stderr, "crudehaul: %s\n", e.what());
         return 2;
@@ -140,6 +156,7 @@ int main(int argc, char** argv) {
     config.simulatedClock = headless;
     if (demo) config.bootScene = "TestTrack";
     if (!sceneName.empty()) config.bootScene = sceneName;
+    if (attract) config.bootScene = attract->scene();
     ch::SaveNotice saveNotice(*prefs);  // outlives the engine that draws it
     ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
     engine.addOverlay(&saveNotice);
@@ -177,6 +194,11 @@ int main(int argc, char** argv) {
         }
         // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
         // otherwise frames follow real time, paced to the display or --fps.
+        // A headless demo plays a minute of game time, watchable as it goes.
+        const bool headlessDemo = (demo || attract) && headless;
+        if (headlessDemo && frames < 0 && seconds <= 0) frames = 60 * 60;
+        std::optional<ch::DemoReport> demoReport;
+        if (headlessDemo) demoReport.emplace(isatty(STDERR_FILENO) != 0);
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
         const ch::Scene* lastScene = nullptr;
         const bool fixedStep = frames >= 0;
@@ -193,8 +215,12 @@ int main(int argc, char** argv) {
                 lastScene = &engine.scene();
                 malloc_trim(0);
             }
-            if (fps > 0 && !fixedStep) pacer.endFrame(engine.window().presentWaits());
+            if (attract) attract->frame(engine);
+            if (demoReport) demoReport->frame(ch::Time::time(), stderr);
+            if (fps > 0 && (!fixedStep || headlessDemo)) pacer.endFrame(engine.window().presentWaits());
         }
+        if (demoReport) std::fprintf(stderr, "%s\n", demoReport->summary().c_str());
+        if (attract) std::fprintf(stderr, "demo: %s\n", attract->result(engine).c_str());
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());
         if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());

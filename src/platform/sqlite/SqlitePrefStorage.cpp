@@ -193,13 +193,13 @@ SqlitePrefStorage::SqlitePrefStorage(const std::string& path, const char* vfs) :
         }
         verify();
         scan(&badRows_);
-        const bool wasBad = !badRows_.empty();
-        std::vector<BadRow> bad = badRows_;
-        prepare(error);
+        const std::vector<BadRow> bad = badRows_;
+        prepare(error);  // moves them aside when the file can be written
+        const bool moved = badRows_.empty();
         for (const BadRow& b : bad) {
             std::fprintf(stderr, "crudehaul: %s; %s\n", b.message.c_str(),
-                         wasBad && badRows_.empty() ? "moved it to the table prefs_set_aside and going on without it"
-                                                    : "going on without it (the file is left as it is for now)");
+                         moved ? "moved it to the table prefs_set_aside and going on without it"
+                               : "going on without it (the file is left as it is for now)");
         }
     } catch (...) {
         close();

@@ -87,7 +87,8 @@ const char* framebufferStatusName(GLenum status) {
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0, depthProgram = 0;
     struct {
-        GLint viewProj, tex, camPos, sunDir, sunColor, ambient, fogColor, fog, lightViewProj, shadowMap, shadowStrength;
+        GLint viewProj, tex, camPos, sunDir, sunColor, ambient, fogColor, fog, lightViewProj, shadowMap, shadowStrength,
+            textured, camPosV;
     } mesh{};
     GLint depthLightViewProj = -1;
     // The sun's depth map; shadows are off if the driver cannot make one.
@@ -103,10 +104,10 @@ struct GlRenderer::Impl {
     RenderQuality quality;
     GpuKind kind = GpuKind::Desktop;
     struct {
-        GLint invViewProj, camPos, skyTop, horizon, fogColor, sunDir, sunColor;
+        GLint invViewProj, camPos, skyTop, horizon, fogColor, sunDir, sunColor, clouds;
     } sky{};
     struct {
-        GLint screen, tex;
+        GLint screen, tex, textured;
     } ui{};
     GLuint skyVao = 0;
     GLuint samplerRepeat = 0, samplerClamp = 0, samplerNearest = 0;
@@ -160,7 +161,7 @@ bool GlRenderer::init(std::string& error) {
     // The boot card needs only the UI's program; the rest follow.
     d.uiProgram = buildCachedProgram(gles_, ShaderSources::uiVertex, ShaderSources::uiFragment, "ui", d.cacheDir, error);
     if (!d.uiProgram) return false;
-    d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex")};
+    d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex"), uniform(d.uiProgram, "uTextured")};
 
     d.shadowSize = d.quality.shadowSize;
     if (d.shadowSize > 0) {
@@ -269,10 +270,11 @@ bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
               uniform(d.meshProgram, "uSunDir"),   uniform(d.meshProgram, "uSunColor"), uniform(d.meshProgram, "uAmbient"),
               uniform(d.meshProgram, "uFogColor"), uniform(d.meshProgram, "uFog"),
               uniform(d.meshProgram, "uLightViewProj"), uniform(d.meshProgram, "uShadowMap"),
-              uniform(d.meshProgram, "uShadowStrength")};
+              uniform(d.meshProgram, "uShadowStrength"), uniform(d.meshProgram, "uTextured"),
+              uniform(d.meshProgram, "uCamPosV")};
     d.sky = {uniform(d.skyProgram, "uInvViewProj"), uniform(d.skyProgram, "uCamPos"),  uniform(d.skyProgram, "uSkyTop"),
              uniform(d.skyProgram, "uHorizon"),     uniform(d.skyProgram, "uFogColor"), uniform(d.skyProgram, "uSunDir"),
-             uniform(d.skyProgram, "uSunColor")};
+             uniform(d.skyProgram, "uSunColor"), uniform(d.skyProgram, "uClouds")};
     if (d.depthProgram) d.depthLightViewProj = uniform(d.depthProgram, "uLightViewProj");
     d.sceneReady = true;
     return true;
@@ -535,6 +537,7 @@ void GlRenderer::drawScene() {
     glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, &look.viewProjection[0][0]);
     glUniform1i(d.mesh.tex, 0);
     setVec3(d.mesh.camPos, look.cameraPosition);
+    setVec3(d.mesh.camPosV, look.cameraPosition);
     setVec3(d.mesh.sunDir, look.sunDirection);
     setVec3(d.mesh.sunColor, look.sunColor);
     setVec3(d.mesh.ambient, look.ambient);
@@ -566,7 +569,9 @@ void GlRenderer::drawScene() {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        glBindTexture(GL_TEXTURE_2D, g.texture ? textureFor(g.texture) : d.white);
+        const GLuint tex = g.texture ? textureFor(g.texture) : d.white;
+        glUniform1i(d.mesh.textured, tex != d.white);
+        glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(s.vao);
         glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(s.count));
         ++d.drawCalls;
@@ -596,6 +601,7 @@ void GlRenderer::drawSky() {
     setVec3(d.sky.fogColor, look.fogColor);
     setVec3(d.sky.sunDir, look.sunDirection);
     setVec3(d.sky.sunColor, look.sunColor);
+    glUniform1i(d.sky.clouds, d.quality.skyClouds);
     glBindVertexArray(d.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++d.drawCalls;
@@ -684,6 +690,7 @@ void GlRenderer::drawUi(const RenderInput& in) {
         const Texture* t = TextureCache::instance().get(b.texture);
         glBindSampler(0, t && t->pixelExact ? d.samplerNearest : d.samplerClamp);
         glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(d.ui.textured, tex != d.white);
         glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(b.first) * 6 * sizeof(uint32_t)));
         ++d.drawCalls;

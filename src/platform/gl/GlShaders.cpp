@@ -29,7 +29,8 @@ layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
+uniform vec3 uCamPosV;
+out float vDist;
 out vec3 vNormal;
 out vec4 vShadow;
 out vec2 vUv;
@@ -40,7 +41,8 @@ flat out vec4 vParams;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
-    vWorld = world.xyz;
+    // Fog by distance, measured per vertex: one value to interpolate, not three.
+    vDist = length(world.xyz - uCamPosV);
     // Inverse transpose of rotation * scale, without inverting a matrix.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
@@ -58,6 +60,7 @@ void main() {
 
 const char* ShaderSources::meshFragment = R"(
 uniform sampler2D uTex;
+uniform bool uTextured;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec3 uCamPos;
@@ -66,7 +69,7 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-in vec3 vWorld;
+in float vDist;
 in vec3 vNormal;
 in vec4 vShadow;
 in vec2 vUv;
@@ -98,7 +101,8 @@ float band(float d, float halfWidth) {
 }
 
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
+    // Plain batches skip the texture: a software rasteriser pays for every fetch.
+    vec4 base = uTextured ? vColor * texture(uTex, vUv) : vColor;
     if (vParams.x > 0.5 && vBaseUv.x >= 0.0) {
         float width = vParams.y;
         float across = (vBaseUv.x - 0.5) * width;
@@ -115,7 +119,7 @@ void main() {
     // Light from the sky above, a darker bounce from the ground below.
     vec3 ambient = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (ambient + uSunColor * sun);
-    float dist = length(vWorld - uCamPos);
+    float dist = vDist;
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
 }
@@ -144,23 +148,26 @@ void main() {
 // One triangle over the whole screen, on the far plane: drawn after the
 // scene, it shades only the pixels the scene left empty.
 const char* ShaderSources::skyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far-plane point under each corner, before the divide: it varies
+    // linearly across the screen, so it is interpolated exactly.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* ShaderSources::skyFragment = R"(
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-in vec2 vNdc;
+uniform bool uClouds;
+in vec4 vFar;
 layout(location = 0) out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -175,20 +182,23 @@ float noise(vec2 p) {
 }
 
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float e = dir.y;
-    vec3 col = e > 0.0 ? mix(uHorizon, uSkyTop, pow(clamp(e, 0.0, 1.0), 0.5))
+    vec3 col = e > 0.0 ? mix(uHorizon, uSkyTop, sqrt(clamp(e, 0.0, 1.0)))
                        : mix(uHorizon, uFogColor, clamp(-e * 8.0, 0.0, 1.0));
     // Soft fair-weather clouds on a plane high above.
-    if (e > 0.02) {
+    if (uClouds && e > 0.02) {
         vec2 p = dir.xz / e * 1.6;
         float c = noise(p) * 0.55 + noise(p * 2.1 + 3.7) * 0.3 + noise(p * 4.3 + 9.1) * 0.15;
         c = smoothstep(0.56, 0.8, c) * smoothstep(0.02, 0.25, e);
         col = mix(col, mix(uHorizon, vec3(1.0), 0.75), c * 0.8);
     }
     float s = max(dot(dir, -uSunDir), 0.0);
-    col += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 10.0) * 0.15);
+    // The glow as s^10 by squaring; the disc (s^900) is nothing below 0.99.
+    float s2 = s * s, s8 = s2 * s2 * s2 * s2;
+    float glow = s8 * s2 * 0.15;
+    float disc = s > 0.99 ? pow(s, 900.0) * 1.5 : 0.0;
+    col += uSunColor * (disc + glow);
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -216,13 +226,14 @@ void main() {
 
 const char* ShaderSources::uiFragment = R"(
 uniform sampler2D uTex;
+uniform bool uTextured;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 flat in vec3 vRect;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 c = vColor * texture(uTex, vUv);
+    vec4 c = uTextured ? vColor * texture(uTex, vUv) : vColor;
     float r = min(vRect.z, min(vRect.x, vRect.y));
     if (r > 0.0) {
         vec2 q = abs(vLocal) - (vRect.xy - vec2(r));

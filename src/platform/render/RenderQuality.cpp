@@ -55,6 +55,7 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.shadowDistance = 0.0f;
         q.terrainCasts = false;
         q.samples = 0;
+        q.skyClouds = false;
         break;
     }
     // A software rasteriser pays for every sample: edges stay as drawn.

@@ -22,6 +22,7 @@ struct RenderQuality {
     float shadowDistance = 80.0f; // metres of the camera's view that get shadows
     bool terrainCasts = true;     // hills throw shadows too
     int samples = 4;              // MSAA samples; 0: none
+    bool skyClouds = true;        // drifting clouds in the sky
 };
 
 GpuKind classifyRenderer(const std::string& glRenderer);

@@ -29,6 +29,7 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
+#include "platform/ui/NoticeOverlay.h"
 #include "platform/ui/SaveNotice.h"
 
 namespace {
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     ch::SaveNotice saveNotice(*prefs);  // outlives the engine that draws it
     ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
     engine.addOverlay(&saveNotice);
+    ch::NoticeOverlay notices(engine);  // gone before the engine, which draws nothing as it goes
+    engine.addOverlay(&notices);
     engine.setPhysics(std::move(backends.physics));
     ch::startAudio(backends, headless);
 

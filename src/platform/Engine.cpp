@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/LoadError.h"
+#include "platform/OpenAddress.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
@@ -48,6 +49,11 @@ Engine& Engine::current() {
 Engine* Engine::currentOrNull() { return g_engine; }
 
 void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+
+void Engine::showNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = realtime + seconds;
+}
 
 void Engine::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
 
@@ -218,6 +224,8 @@ void Engine::frame(double realDt) {
     input_.keysDown.clear();
     input_.backDown = false;
     window_->poll(input_);
+    // An opener that gave up in the background (no browser) is news for the player.
+    if (std::string failed = takeOpenFailure(); !failed.empty()) showNotice(std::move(failed));
     for (auto& p : queuedPointers_) input_.pointers.push_back(p);
     queuedPointers_.clear();
     if (queuedBack_) input_.backDown = true;

@@ -101,6 +101,11 @@ public:
     void queueBackKey() { queuedBack_ = true; }
     UISystem& ui() { return *ui_; }
     void addOverlay(Overlay* o) { overlays_.push_back(o); }
+    // A short line for the player (a link that would not open), shown for
+    // `seconds` of real time by the notice overlay; a newer one replaces it.
+    void showNotice(std::string text, double seconds = 4.0);
+    // The line to show now; empty once its time is up.
+    std::string notice() const { return realtime < noticeUntil_ ? notice_ : std::string(); }
     void removeOverlay(Overlay* o);
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
@@ -150,6 +155,8 @@ private:
     std::string pendingLoad_;
     UIDrawList uiList_, overlayList_;
     std::vector<Overlay*> overlays_;
+    std::string notice_;
+    double noticeUntil_ = -1;
     std::vector<Object*> rootsScratch_;
     std::vector<Component*> updateScratch_;
     PictureWatch picture_;

@@ -13,4 +13,9 @@ bool isOpenableAddress(const std::string& address, std::string& error);
 // set if the address is refused or nothing could be started.
 bool openAddressExternally(const std::string& address, std::string& error);
 
+// What the player should read when an opener started earlier gave up (no
+// browser, no store app), once; empty when nothing failed since the last call.
+// Safe to call from the main thread while openers finish in the background.
+std::string takeOpenFailure();
+
 }  // namespace ch

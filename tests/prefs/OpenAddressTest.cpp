@@ -129,5 +129,23 @@ TEST(OpenAddress, AMissingOpenerIsReportedNotIgnored) {
     EXPECT_NE(error.find("xdg-open"), std::string::npos) << error;
 }
 
+TEST(OpenAddress, AnOpenerThatGivesUpLeavesOneLineForThePlayer) {
+    PrefTestDir dir;
+    FakeOpener opener(dir, /*install=*/false);
+    // xdg-open's way of saying there is no program for the address.
+    std::ofstream(dir.path("bin") + "/xdg-open") << "#!/bin/sh\nexit 3\n";
+    chmod(dir.path("bin/xdg-open").c_str(), 0755);
+    takeOpenFailure();
+    std::string error;
+    ASSERT_TRUE(openAddressExternally("https://example.org", error)) << error;
+    std::string said;
+    for (int i = 0; i < 500 && said.empty(); ++i) {
+        said = takeOpenFailure();
+        if (said.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(said, "Could not open the link: no web browser or store app found");
+    EXPECT_EQ(takeOpenFailure(), "");
+}
+
 }  // namespace
 }  // namespace ch

@@ -8,13 +8,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
 namespace ch {
 
 namespace {
+
+std::mutex failureMutex;
+std::string lastFailure;  // for the player, taken by the main thread
 
 // The address as it may be shown on one line of a message.
 std::string printable(const std::string& address) {
@@ -92,11 +97,21 @@ bool openAddressExternally(const std::string& address, std::string& error) {
         do {
             r = waitpid(pid, &status, 0);
         } while (r == -1 && errno == EINTR);
-        if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "crudehaul: xdg-open could not open \"%s\" (exit status %d)\n", shown.c_str(),
                          WEXITSTATUS(status));
+            // xdg-open's 3: no program for the address.
+            std::lock_guard lock(failureMutex);
+            lastFailure = WEXITSTATUS(status) == 3 ? "Could not open the link: no web browser or store app found"
+                                                   : "Could not open the link";
+        }
     }).detach();
     return true;
+}
+
+std::string takeOpenFailure() {
+    std::lock_guard lock(failureMutex);
+    return std::exchange(lastFailure, std::string());
 }
 
 }  // namespace ch

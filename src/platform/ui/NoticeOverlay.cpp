@@ -1,0 +1,13 @@
+#include "platform/ui/NoticeOverlay.h"
+
+#include "platform/Engine.h"
+#include "platform/ui/NoticeLine.h"
+
+namespace ch {
+
+// One row up: the save notice keeps the lowest place.
+void NoticeOverlay::draw(UIDrawList& out, glm::ivec2 screen) const {
+    drawNoticeLine(out, screen, engine_.notice(), vec4(0.35f, 0.75f, 1.0f, 1.0f), 1);
+}
+
+}  // namespace ch

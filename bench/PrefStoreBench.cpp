@@ -61,4 +61,18 @@ void BM_PrefChangedWriteAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefChangedWriteAndFlush)->Unit(benchmark::kMicrosecond);
 
+// Start-up and quit with a played store: the checks, the lock, the disk space
+// taken for later commits (a 64 KB WAL, the file in 32 KB chunks), and the file
+// put back to a plain rollback journal at the end.
+void BM_PrefOpenAndClose(benchmark::State& state) {
+    BenchStore b;
+    const std::string path = b.dir + "/prefs.sqlite3";
+    b.store.reset();
+    for (auto _ : state) {
+        auto store = ch::openPrefStore(path);
+        benchmark::DoNotOptimize(store->getInt("P"));
+    }
+}
+BENCHMARK(BM_PrefOpenAndClose)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -82,9 +82,9 @@ OnRoad roadUnder(const std::vector<Road*>& roads, const vec3& p, const vec3& for
     return best;
 }
 
-class LevelWorlds : public ::testing::TestWithParam<int> {};
+class LevelContent : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelWorlds, StartsOnRoadsRoutesToTheFinishRewardsClockAndStall) {
+TEST_P(LevelContent, StartsOnRoadsRoutesToTheFinishRewardsClockAndStall) {
     const Mode& mode = kModes[GetParam()];
     EngineHarness h(gameContent(), mode.scene);
     h.engine->start();
@@ -174,7 +174,7 @@ TEST_P(LevelWorlds, StartsOnRoadsRoutesToTheFinishRewardsClockAndStall) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, LevelWorlds, ::testing::Values(0, 1),
+INSTANTIATE_TEST_SUITE_P(BothModes, LevelContent, ::testing::Values(0, 1),
                          [](const auto& info) { return std::string(kModes[info.param].scene); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioPlays.h"
+#include "levelsetup/LevelSelection.h"
 #include "levelsetup/ModeScene.h"
 #include "platform/Audio.h"
 #include "platform/Registry.h"
@@ -121,6 +122,19 @@ TEST(LevelPanel, TheRevealWaitsWhileTheGameIsPausedAndBackLeavesTheFlag) {
     EXPECT_EQ(s.prefs.getInt("Level"), 0);
     s.frames(1);
     EXPECT_EQ(s.prefs.getInt("Level"), 3);
+  }
+  {
+    // The button switching off the component's own object does not stop its reveal.
+    ModeScene s(1);
+    s.enter(1, 0);
+    s.frames(1);
+    auto& code = s.component<LevelSelection>("Canvas/LevelPanel", "LevelCode");
+    code.Pannel = &s.at("Canvas/LevelPanel");
+    s.call(code, "Level5");
+    ASSERT_FALSE(s.at("Canvas/LevelPanel").activeInHierarchy());
+    s.seconds(2);
+    EXPECT_EQ(s.prefs.getInt("Level"), 5);
+    EXPECT_TRUE(s.on("Reveals/L5"));
   }
     ModeScene b(2);
     b.enter(1, 0);

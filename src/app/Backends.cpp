@@ -47,9 +47,14 @@ bool createBackends(bool headless, glm::ivec2 size, Backends& out, std::string& 
 
 void startAudio(Backends& b, bool headless) {
     if (headless) return;
-    // Make every clip now (music on a worker) so no frame pays for it later.
-    AudioLibrary::prepareAll();
     b.audio = SdlAudioDevice::open(Audio::mixer());
+}
+
+void prepareSounds(bool headless) {
+    if (headless) return;
+    // Every clip (music on a worker), so no later frame pays for one; a clip
+    // asked for before then is made when asked.
+    AudioLibrary::prepareAll();
 }
 
 }  // namespace ch

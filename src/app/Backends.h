@@ -23,5 +23,8 @@ struct Backends {
 bool createBackends(bool headless, glm::ivec2 size, Backends& out, std::string& error);
 // Opens the sound device (desktop) or none (headless).
 void startAudio(Backends& b, bool headless);
+// Makes every sound clip; called once the first picture is up, so the boot
+// card does not wait for the synthesiser.
+void prepareSounds(bool headless);
 
 }  // namespace ch

@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
         }
         if (runner) {
             // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
+            ch::prepareSounds(headless);
             const int rc = runner->run(kFrame);
             // Unsaved changes are named as the store closes.
             return prefs->flushNow() ? rc : kExitUnsaved;
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
         if (headlessDemo) demoReport.emplace(isatty(STDERR_FILENO) != 0);
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
         const ch::Scene* lastScene = nullptr;
+        bool soundsPrepared = false;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
@@ -213,6 +215,10 @@ int main(int argc, char** argv) {
             if (seconds > 0 && elapsed >= seconds) break;
             engine.frame(fixedStep ? kFrame : dt);
             runStats.drawn(engine.framesDrawn);
+            if (!soundsPrepared && engine.framesDrawn > 0) {
+                ch::prepareSounds(headless);
+                soundsPrepared = true;
+            }
             // A scene load leaves its parse tables freed but resident: hand them back.
             if (&engine.scene() != lastScene) {
                 lastScene = &engine.scene();

@@ -77,6 +77,7 @@
     X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)               \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                     \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)               \
+    X(PFNGLGETRENDERBUFFERPARAMETERIVPROC, glGetRenderbufferParameteriv) \
     X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                       \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                 \

@@ -116,6 +116,10 @@ struct GlRenderer::Impl {
     // Without: the frame is drawn into the window itself.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int samples = 0;
+    // Where the window's format differs from the samples' (ES allows no
+    // resolve between formats), they resolve into this one first.
+    GLuint resolveFbo = 0, resolveColor = 0;
+    bool resolveDirect = true;
     // Set while a screenshot draws the frame again into a target of its own.
     GLuint captureFbo = 0;
     std::vector<GpuGeometry> geometries;
@@ -304,6 +308,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteBuffers(1, &d.uiIbo);
     glDeleteFramebuffers(1, &d.msaaFbo);
+    glDeleteFramebuffers(1, &d.resolveFbo);
+    glDeleteRenderbuffers(1, &d.resolveColor);
     glDeleteRenderbuffers(1, &d.msaaColor);
     glDeleteRenderbuffers(1, &d.msaaDepth);
     glDeleteProgram(d.meshProgram);
@@ -712,13 +718,7 @@ void GlRenderer::render(const RenderInput& in) {
     }
     last_ = in;
     drawFrame(in);
-    if (d.samples) {
-        // Samples resolve straight into the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (d.samples) resolve();
     haveFrame_ = true;
     stats_ = RenderStats{d.drawCalls, d.triangles};
     // While the boot card shows, the scene's programs are built one a frame.
@@ -726,6 +726,43 @@ void GlRenderer::render(const RenderInput& in) {
         std::string error;
         if (!buildScenePrograms(d.nextWarm + 1, error)) std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
     }
+}
+
+void GlRenderer::resolve() {
+    Impl& d = *impl_;
+    const int w = size_.x, h = size_.y;
+    if (d.resolveDirect) {
+        // Samples resolve straight into the window.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (glGetError() == GL_NO_ERROR) return;
+        d.resolveDirect = false;
+    }
+    if (!d.resolveFbo) {
+        glGenFramebuffers(1, &d.resolveFbo);
+        glGenRenderbuffers(1, &d.resolveColor);
+    }
+    GLint have = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &have);
+    GLint haveH = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &haveH);
+    if (have != w || haveH != h) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::drawFrame(const RenderInput& in) {

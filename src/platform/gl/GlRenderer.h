@@ -45,6 +45,7 @@ private:
     bool buildScenePrograms(int upTo, std::string& error);
     bool ensureTargets(glm::ivec2 size);
     void drawFrame(const RenderInput& in);
+    void resolve();
     void syncScene();
     void syncStream(GpuStream& s, const GpuGeometry& geom, const RenderGroup& src,
                     const std::vector<uint32_t>& picks, bool changed);

@@ -297,7 +297,9 @@ TEST(SavePlaces, APlaceThatIsNotARegularFileIsRefusedWithOneLineAndNeitherHangsN
         auto after = dir.names();
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before) << "the folder was changed";
-        if (!bytes.empty()) EXPECT_EQ(test::readBytes(path), bytes);
+        if (!bytes.empty()) {
+            EXPECT_EQ(test::readBytes(path), bytes);
+        }
     }
     // An empty --prefs is not the default file said another way.
     PrefTestDir dir;

@@ -1,0 +1,26 @@
+#pragma once
+// Where the preference file lies and what may be done with it there, before
+// and around SQLite: only regular files are opened, a refused store is moved
+// aside together with its side files, and a failed write is put in words.
+#include <string>
+
+namespace ch {
+
+bool pathTaken(const std::string& path);  // anything at all, a dangling symlink included
+
+// Throws PrefError (one line naming the file) unless the file and its -wal,
+// -shm and -journal are regular files or absent. Symbolic links are followed.
+void checkPlace(const std::string& path);
+
+// Empty, missing, or starting with SQLite's header; never blocks on what it opens.
+bool looksLikeSqlite(const std::string& path);
+
+// Renames the file and its side files to PATH.corrupt-STAMP[-N] and returns the
+// new name; if any rename fails, what moved is put back and PrefError thrown.
+std::string moveAside(const std::string& path);
+
+// A few words for the player on why the file at `path` cannot be written, from
+// SQLite's result code, the errno if it kept one, and the places themselves.
+std::string reasonFor(int rc, int err, const std::string& path);
+
+}  // namespace ch

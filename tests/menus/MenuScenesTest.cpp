@@ -31,9 +31,15 @@ TEST_P(MenuScene, ButtonsReachTheirHandlersAndTheQuitPromptStartsClosed) {
             if (auto* b = o.get<UIButton>()) {
                 ++buttons;
                 SCOPED_TRACE(o.path() + " calls " + b->call);
-                const auto dot = b->call.find('.');
-                ASSERT_NE(dot, std::string::npos);
                 ASSERT_TRUE(b->target) << "no target";
+                const auto dot = b->call.find('.');
+                if (dot == std::string::npos) {
+                    // A handler alone: exactly one component of the target has it.
+                    int having = 0;
+                    for (const auto& c : b->target->components()) having += c->classInfo().hasHandler(b->call);
+                    EXPECT_EQ(having, 1);
+                    return;
+                }
                 Component* c = b->target->getByClass(b->call.substr(0, dot));
                 ASSERT_NE(c, nullptr) << "target carries no such component";
                 EXPECT_TRUE(c->classInfo().hasHandler(b->call.substr(dot + 1)));
@@ -54,9 +60,7 @@ TEST_P(MenuScene, ButtonsReachTheirHandlersAndTheQuitPromptStartsClosed) {
         });
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(music, 1);
-    if (std::string(GetParam()) != "Environment" && std::string(GetParam()) != "Environment2") {
-        EXPECT_GT(buttons, 3);
-    }
+    EXPECT_GT(buttons, 3);
 }
 
 // Music starts playing when its scene comes up, a frame before Sound3 first
@@ -81,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Scenes, MenuScene, ::testing::Values("MainMenu", "Selec
 // an object.
 class MenuSceneWiring : public ::testing::TestWithParam<const char*> {};
 
+// References whose emptiness means something: the steering face with no
+// truck of its own follows whichever truck is being driven.
+bool optionalReference(const std::string& cls, const std::string& field) {
+    return cls == "SteeringModeLabel" && field == "Truck";
+}
+
 TEST_P(MenuSceneWiring, EveryReferenceIsWired) {
     test::EngineHarness h(test::gameContent(), GetParam());
     h.engine->start();
@@ -89,7 +99,7 @@ TEST_P(MenuSceneWiring, EveryReferenceIsWired) {
         walk(*root, [&](Object& o) {
             for (const auto& c : o.components())
                 for (const FieldInfo& f : c->classInfo().fields) {
-                    if (!f.target) continue;
+                    if (!f.target || optionalReference(c->className(), f.name)) continue;
                     ++refs;
                     EXPECT_NE(f.target(*c), nullptr) << o.path() << ": " << c->className() << "." << f.name;
                 }

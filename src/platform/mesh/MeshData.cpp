@@ -281,13 +281,37 @@ MeshData heightfieldPart(const HeightGrid& grid, int x0, int z0, int x1, int z1,
     m.uvs.reserve(m.positions.capacity());
     m.colors.reserve(m.positions.capacity());
     m.indices.reserve(m.positions.capacity());
-    auto emit = [&](const vec3& a, const vec3& b, const vec3& c, const vec3& n, const vec4& col) {
+    // Coarser samples pass under the fine surface rather than through it, so
+    // what lies on the ground (roads) stays in sight: each is lowered by the
+    // most the coarse surface stands above any grid point it spans.
+    float sink = 0;
+    if (step > 1) {
+        auto coarseAt = [&](int ix, int iz) {
+            const size_t i = size_t(std::upper_bound(xs.begin(), xs.end(), ix) - xs.begin()) - 1;
+            const size_t j = size_t(std::upper_bound(zs.begin(), zs.end(), iz) - zs.begin()) - 1;
+            const size_t i0 = std::min(i, xs.size() - 2), j0 = std::min(j, zs.size() - 2);
+            const float tx = float(ix - xs[i0]) / float(xs[i0 + 1] - xs[i0]);
+            const float tz = float(iz - zs[j0]) / float(zs[j0 + 1] - zs[j0]);
+            const float a = grid.at(xs[i0], zs[j0]), b = grid.at(xs[i0 + 1], zs[j0]);
+            const float c = grid.at(xs[i0], zs[j0 + 1]), d = grid.at(xs[i0 + 1], zs[j0 + 1]);
+            return tz >= tx ? a + (d - c) * tx + (c - a) * tz : a + (b - a) * tx + (d - b) * tz;
+        };
+        for (int iz = z0; iz <= z1; ++iz)
+            for (int ix = x0; ix <= x1; ++ix) sink = std::max(sink, coarseAt(ix, iz) - grid.at(ix, iz));
+    }
+    const vec3 drop(0, -sink, 0);
+    // `shade` lights the vertices, `out` says which way the face looks.
+    auto emitShaded = [&](const vec3& a, const vec3& b, const vec3& c, const vec3& shade, const vec3& out,
+                          const vec4& col) {
         const uint32_t base = uint32_t(m.positions.size());
-        for (const vec3& p : {a, b, c}) {
-            addVertex(m, p, n, vec2(p.x, p.z) * 0.125f);
+        for (const vec3& p : {a + drop, b + drop, c + drop}) {
+            addVertex(m, p, shade, vec2(p.x, p.z) * 0.125f);
             m.colors.back() = col;
         }
-        addTriangle(m, base, base + 1, base + 2, n);
+        addTriangle(m, base, base + 1, base + 2, out);
+    };
+    auto emit = [&](const vec3& a, const vec3& b, const vec3& c, const vec3& n, const vec4& col) {
+        emitShaded(a, b, c, n, n, col);
     };
     auto tri = [&](const vec3& a, const vec3& b, const vec3& c) {
         vec3 n = glm::cross(b - a, c - a);
@@ -304,13 +328,13 @@ MeshData heightfieldPart(const HeightGrid& grid, int x0, int z0, int x1, int z1,
             tri(a, d, b);
         }
     if (skirt <= 0) return m;
-    // Each edge segment hangs a quad straight down, facing out, coloured as
-    // the ground above it.
+    // Each edge segment hangs a quad straight down, facing out, coloured and
+    // lit as the ground above it, so where it shows it passes for ground.
     auto hang = [&](const vec3& p, const vec3& q, const vec3& out) {
-        const vec3 down(0, -skirt, 0);
-        const vec4 col = faceColor ? faceColor((p + q) * 0.5f, vec3(0, 1, 0)) : vec4(1.0f);
-        emit(p, q, q + down, out, col);
-        emit(p, q + down, p + down, out, col);
+        const vec3 down(0, -skirt, 0), up(0, 1, 0);
+        const vec4 col = faceColor ? faceColor((p + q) * 0.5f, up) : vec4(1.0f);
+        emitShaded(p, q, q + down, up, out, col);
+        emitShaded(p, q + down, p + down, up, out, col);
     };
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
         hang(grid.vertex(xs[i], zs.front()), grid.vertex(xs[i + 1], zs.front()), vec3(0, 0, -1));

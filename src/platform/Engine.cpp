@@ -35,11 +35,15 @@ Engine::Engine(EngineConfig config, PrefStore& prefs, std::unique_ptr<Window> wi
 }
 
 Engine::~Engine() {
+    // What goes down with the scenes still reaches this engine, even with a
+    // second one running (tests keep two).
+    Engine* const running = g_engine;
+    g_engine = this;
     scheduler_.dropSceneEntries();
     for (auto& r : scene_->roots()) r->destroy();
     for (auto& r : persistent_.roots()) r->destroy();
     scene_.reset();
-    if (g_engine == this) g_engine = nullptr;
+    g_engine = running == this ? nullptr : running;
 }
 
 Engine& Engine::current() {

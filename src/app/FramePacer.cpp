@@ -15,7 +15,13 @@ double FramePacer::beginFrame() {
     return std::clamp(dt, 1e-4, 0.1);
 }
 
-void FramePacer::endFrame(bool presentWaits) {
+void FramePacer::endFrame(bool presentWaits, double atLeast) {
+    if (atLeast > 0) {
+        const auto until = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(atLeast));
+        if (Clock::now() < until) std::this_thread::sleep_until(until);
+        deadline_ = Clock::now();
+        return;
+    }
     if (presentWaits) return;  // the display already set the pace
     // Deadlines follow one another, so the rate holds even when one sleep
     // oversleeps a little; a frame that ran late starts a fresh schedule.

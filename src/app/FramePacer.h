@@ -14,8 +14,9 @@ public:
     // Marks the start of a frame; returns the real seconds since the last one
     // (at most 0.1, so a stall is not replayed as one huge step).
     double beginFrame();
-    // Ends it: sleeps until the frame's deadline unless `presentWaits`.
-    void endFrame(bool presentWaits);
+    // Ends it: sleeps until the frame's deadline unless `presentWaits`; with
+    // `atLeast`, until that many seconds after the frame began in any case.
+    void endFrame(bool presentWaits, double atLeast = 0);
 
     double periodSeconds() const { return period_.count(); }
 

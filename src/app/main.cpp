@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/AttractDemo.h"
+#include "app/AudioOut.h"
 #include "app/Backends.h"
 #include "app/ContentCheck.h"
 #include "app/DemoReport.h"
@@ -26,6 +27,8 @@
 #include "platform/ScenarioHooks.h"
 #include "platform/ScenarioRunner.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) {
             return ch::parseTier(v) ? std::string() : "expected low, medium or high, not \"" + v + "\"";
         });
+    std::string audioOut;
+    cli.add_option("--audio-out", audioOut,
+                   "with --headless: write the game's sound to this 16-bit stereo WAV file, 1/60 s a frame");
     bool check = false;
     cli.set_version_flag("--version", CRUDEHAUL_VERSION, "print the version and exit");
     cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
         if (headless && window) throw CLI::ValidationError("--headless and --window exclude each other");
         if (!screenshot.empty() && frames < 0) throw CLI::ValidationError("--screenshot needs --frames N");
+        if (!audioOut.empty() && !headless) throw CLI::ValidationError("--audio-out needs --headless");
         if (prefsOption->count() > 0 && prefsPath.empty())
             throw CLI::ValidationError("--prefs needs a file name; leave the option out for the default file");
     } catch (const CLI::CallForHelp&) {
@@ -165,10 +172,28 @@ int main(int argc, char** argv) {
     engine.addOverlay(&notices);
     engine.setPhysics(std::move(backends.physics));
     ch::startAudio(backends, headless);
+    ch::AudioOut audioFile;
+    if (!audioOut.empty()) {
+        // Every clip made before the first frame, so the file is the same on every run.
+        ch::AudioLibrary::prepareAll();
+        for (const std::string& name : ch::AudioLibrary::names()) ch::AudioLibrary::wait(name);
+        if (!audioFile.open(audioOut, ch::Audio::mixer(), error)) {
+            std::fprintf(stderr, "crudehaul: --audio-out: %s\n", error.c_str());
+            return 2;
+        }
+        engine.afterFrame = [&audioFile](double dt) { audioFile.frame(dt); };
+    }
+    // The sound file is complete once the run is over, whichever way it ends.
+    auto closeAudioFile = [&]() {
+        if (audioOut.empty() || audioFile.close(error)) return true;
+        std::fprintf(stderr, "crudehaul: --audio-out: %s\n", error.c_str());
+        return false;
+    };
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     constexpr double kFrame = 1.0 / 60.0;
+    constexpr double kAwayFrame = 1.0 / 20.0;
     try {
         std::unique_ptr<ch::ScenarioRunner> runner;
         if (!script.empty()) {
@@ -192,7 +217,8 @@ int main(int argc, char** argv) {
         if (runner) {
             // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
             ch::prepareSounds(headless);
-            const int rc = runner->run(kFrame);
+            int rc = runner->run(kFrame);
+            if (!closeAudioFile() && rc == 0) rc = 1;
             // Unsaved changes are named as the store closes.
             return prefs->flushNow() ? rc : kExitUnsaved;
         }
@@ -226,8 +252,13 @@ int main(int argc, char** argv) {
             }
             if (attract) attract->frame(engine);
             if (demoReport) demoReport->frame(ch::Time::time(), stderr);
-            if (fps > 0 && (!fixedStep || headlessDemo)) pacer.endFrame(engine.window().presentWaits());
+            // Away from the player the sound card rests; behind another window
+            // a few frames a second will do.
+            if (backends.audio) backends.audio->setPaused(engine.away());
+            if (fps > 0 && (!fixedStep || headlessDemo))
+                pacer.endFrame(engine.window().presentWaits(), engine.away() ? kAwayFrame : 0.0);
         }
+        if (!closeAudioFile()) return 1;
         if (demoReport) std::fprintf(stderr, "%s\n", demoReport->summary().c_str());
         if (attract) std::fprintf(stderr, "demo: %s\n", attract->result(engine).c_str());
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/UISystem.h"
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig config, PrefStore& prefs, std::unique_ptr<Window> wi
 }
 
 Engine::~Engine() {
+    if (away()) Audio::mixer().setPaused(false);  // the mixer outlives this engine
     // What goes down with the scenes still reaches this engine, even with a
     // second one running (tests keep two).
     Engine* const running = g_engine;
@@ -210,8 +212,44 @@ void Engine::runFrameSteps() {
         if (c->isActiveAndEnabled() && c->startedDone) guarded(*c, "update", [c] { c->update(); });
 }
 
+// The window's news of this frame, with the runner's queued touches and back key.
+void Engine::pollInput() {
+    const bool wasAway = away();
+    input_.pointers.clear();
+    input_.exposed = false;
+    input_.keysDown.clear();
+    input_.backDown = false;
+    input_.wentAway = false;
+    input_.navStep = glm::ivec2(0);
+    input_.navPress = false;
+    window_->poll(input_);
+    if (away() && !wasAway) input_.wentAway = true;
+    if (away() != wasAway) Audio::mixer().setPaused(away());
+    // An opener that gave up in the background (no browser) is news for the player.
+    if (std::string failed = takeOpenFailure(); !failed.empty()) showNotice(std::move(failed));
+    for (auto& p : queuedPointers_) input_.pointers.push_back(p);
+    queuedPointers_.clear();
+    if (queuedBack_) input_.backDown = true;
+    queuedBack_ = false;
+    if (input_.closeRequested) quitRequested = true;
+}
+
 void Engine::frame(double realDt) {
     if (quitRequested) return;
+    bool polled = false;
+    if (input_.hidden) {
+        // Nobody sees the game: no frame runs and no time passes, the loop
+        // just waits for the window to come back.
+        window_->waitEvents(config_.hiddenWaitSeconds);
+        pollInput();
+        if (input_.hidden || quitRequested) {
+            ++framesRested;
+            return;
+        }
+        picture_.invalidate();  // what the window showed is gone
+        realDt = std::min(realDt, 1.0 / 60.0);
+        polled = true;
+    }
     // A scene instantiated outside a frame (the boot scene, a test's load)
     // shows and takes touches only after its first per-frame steps; no time
     // has passed for it yet.
@@ -223,18 +261,7 @@ void Engine::frame(double realDt) {
     ++frameCount;
 
     // 1. Input and UI.
-    input_.pointers.clear();
-    input_.exposed = false;
-    input_.keysDown.clear();
-    input_.backDown = false;
-    window_->poll(input_);
-    // An opener that gave up in the background (no browser) is news for the player.
-    if (std::string failed = takeOpenFailure(); !failed.empty()) showNotice(std::move(failed));
-    for (auto& p : queuedPointers_) input_.pointers.push_back(p);
-    queuedPointers_.clear();
-    if (queuedBack_) input_.backDown = true;
-    queuedBack_ = false;
-    if (input_.closeRequested) quitRequested = true;
+    if (!polled) pollInput();
     const glm::ivec2 screen = window_->size();
     ui_->setScreenSize(screen);
     rootsScratch_ = allRoots();
@@ -247,7 +274,13 @@ void Engine::frame(double realDt) {
         // full-screen ad came up must still let go.
         if (!taken || e.kind == PointerEvent::Up) forUi.push_back(e);
     }
+    // Gone from the game, every finger lets go: no pedal stays held behind it.
+    if (input_.wentAway) ui_->letGoAll();
     ui_->handlePointers(forUi, rootsScratch_);
+    ui_->handleNavigation(input_, rootsScratch_);
+    // The back key presses the back button on screen, where there is one
+    // (the pause panel's resume); only otherwise does the game see it.
+    if (input_.backDown && ui_->pressBack(rootsScratch_)) input_.backDown = false;
 
     // 2. Physics at a fixed rate, over exactly the frame's game time.
     if (physics_) {
@@ -288,11 +321,14 @@ void Engine::frame(double realDt) {
     // 6. Prefs changed this frame, in one transaction.
     prefs_.flush(realtime);
 
-    // 7. Render: camera, UI canvas, ad overlays.
-    if (renderer_->drawsPictures()) draw(screen);
+    // 7. Render: camera, UI canvas, ad overlays; nothing while nobody sees it.
+    if (renderer_->drawsPictures() && !input_.hidden) draw(screen);
+    if (afterFrame) afterFrame(realDt);
 }
 
 void Engine::draw(glm::ivec2 screen) {
+    // Behind another window a slow picture is enough.
+    if (!input_.focused && !input_.exposed && realtime - lastDrawn_ < config_.unfocusedDrawSeconds) return;
     rootsScratch_ = allRoots();
     uiList_.clear();
     ui_->build(uiList_, rootsScratch_);

@@ -52,6 +52,10 @@ struct EngineConfig {
     bool simulatedClock = false;  // headless: local date-time advances with frames
     // An unchanged picture is drawn again only this often (seconds of real time).
     double keepAliveSeconds = 0.5;
+    // Unfocused but still on screen, the picture is drawn at most this often.
+    double unfocusedDrawSeconds = 0.1;
+    // Minimised or in the background, a frame waits this long for news.
+    double hiddenWaitSeconds = 0.25;
     std::time_t clockStart = 0;   // simulated clock's start; 0 = the system clock at start
     bool headless = false;
 };
@@ -72,6 +76,16 @@ public:
     void start();
     // One frame in the fixed order above.
     void frame(double realDt);
+    // Called at the end of every frame that ran, with its real seconds (the
+    // sound file of --audio-out follows the frames here).
+    std::function<void(double realDt)> afterFrame;
+
+    // The player is away: the window is minimised, hidden, in the background
+    // or without focus. Sound is paused meanwhile; hidden, nothing is drawn
+    // and frames only wait for the window (no game time passes).
+    bool away() const { return input_.hidden || !input_.focused; }
+    bool hidden() const { return input_.hidden; }
+    bool focused() const { return input_.focused; }
 
     // Scenes.
     Scene& scene() { return *scene_; }
@@ -130,6 +144,8 @@ public:
     std::map<std::string, int> loadCounts;
     // Frames whose picture was drawn and presented (the rest showed no change).
     long framesDrawn = 0;
+    // Frames that only waited for the window while it was hidden.
+    long framesRested = 0;
 
 private:
     void instantiate(const std::string& name);
@@ -138,6 +154,7 @@ private:
     double advanceTime(double realDt);
     void reportFailure(Component& c, std::string_view what, const char* message);
     void draw(glm::ivec2 screen);
+    void pollInput();
 
     EngineConfig config_;
     PrefStore& prefs_;

@@ -21,11 +21,21 @@ struct InputFrame {
     bool backDown = false;               // Escape or the platform back key went down
     std::set<std::string> keysHeld;      // SDL key names in lower case: "w", "left", "space"
     std::set<std::string> keysDown;      // went down this frame
-    vec3 tilt{0.0f, -1.0f, 0.0f};        // gravity in device axes; x is sideways
+    vec3 tilt{0.0f, -1.0f, 0.0f};        // gravity in screen axes: x across the screen, y up it
     float padSteer = 0, padGas = 0, padBrake = 0;
     bool padHandbrake = false;
     bool closeRequested = false;         // window closed
     bool exposed = false;                // the window's picture was lost (uncovered): draw again
+    // The player and the window: minimised, hidden or sent to the background
+    // (nothing is seen), and whether it has the keyboard. They hold until
+    // the window says otherwise.
+    bool hidden = false;
+    bool focused = true;
+    bool wentAway = false;               // hidden or unfocused from this frame on (home key, another window)
+    // A gamepad working the menus: one step of the focus (x right, y down),
+    // and the press of the focused button.
+    glm::ivec2 navStep{0};
+    bool navPress = false;
 };
 
 namespace Input {

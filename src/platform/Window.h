@@ -19,6 +19,9 @@ public:
     // blocks): the loop then needs no pacing of its own.
     virtual bool presentWaits() const { return false; }
     virtual bool headless() const = 0;
+    // Sleeps until the window has something to say or `seconds` have gone
+    // (a minimised game does nothing else).
+    virtual void waitEvents(double seconds) { (void)seconds; }
 };
 
 }  // namespace ch

@@ -110,6 +110,16 @@ void Mixer::setOutputAttached(bool on) {
     attached_ = on;
 }
 
+void Mixer::setPaused(bool on) {
+    std::lock_guard lock(m_);
+    paused_ = on;
+}
+
+bool Mixer::paused() const {
+    std::lock_guard lock(m_);
+    return paused_;
+}
+
 bool Mixer::outputAttached() const {
     std::lock_guard lock(m_);
     return attached_;
@@ -146,6 +156,7 @@ void Mixer::mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     if (frames <= 0) return;
     std::lock_guard lock(m_);
+    if (paused_) return;
     for (Voice& v : voices_) {
         const SampleBuffer& b = *v.p.buffer;
         if (v.stopping && (v.fresh || !b.isReady())) {
@@ -201,6 +212,7 @@ void Mixer::mix(float* out, int frames) {
 void Mixer::advance(int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(m_);
+    if (paused_) return;
     std::erase_if(voices_, [&](Voice& v) {
         if (v.stopping) return true;
         const SampleBuffer& b = *v.p.buffer;

@@ -61,6 +61,11 @@ public:
     // one-shots when no device pulls (headless runs, a silent device).
     void advance(int frames);
 
+    // Paused (the player is away): mix() gives silence and advance() stands
+    // still, every voice holding its place, until unpaused.
+    void setPaused(bool on);
+    bool paused() const;
+
     // Set by a device that pulls mix() in real time.
     void setOutputAttached(bool on);
     bool outputAttached() const;
@@ -92,6 +97,7 @@ private:
     quat listenerRot_{1, 0, 0, 0};
     float listenerVolume_ = 1.0f;
     bool attached_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace ch

@@ -71,6 +71,12 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioDevice::setPaused(bool on) {
+    if (on == paused_) return;
+    paused_ = on;
+    if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
 void SdlAudioDevice::callback(void* self, unsigned char* stream, int bytes) {
     auto* d = static_cast<SdlAudioDevice*>(self);
     const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::kChannels);

@@ -18,6 +18,9 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     bool silent() const { return device_ == 0; }
+    // A paused device asks the mixer for nothing (the player is away).
+    void setPaused(bool on);
+    bool paused() const { return paused_; }
     // The driver in use ("pulseaudio", "alsa", "dummy"), or why there is none.
     const std::string& description() const { return description_; }
 
@@ -28,6 +31,7 @@ private:
     Mixer& mixer_;
     unsigned device_ = 0;
     bool ownsSubsystem_ = false;
+    bool paused_ = false;
     std::string description_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Tilt.h"
 #include "platform/gl/GlApi.h"
 
 namespace ch {
@@ -17,6 +18,19 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 constexpr float kStickDeadZone = 0.12f;
 constexpr float kKeyTilt = 0.6f;  // sin of the tilt Q and E stand for (about 37 degrees)
+// The left stick steps the menu focus when pushed past kNavPush and again
+// only after coming back inside kNavRest.
+constexpr float kNavPush = 0.6f, kNavRest = 0.35f;
+
+ScreenTurn screenTurn(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    switch (display < 0 ? SDL_ORIENTATION_UNKNOWN : SDL_GetDisplayOrientation(display)) {
+        case SDL_ORIENTATION_LANDSCAPE: return ScreenTurn::LandscapeLeft;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return ScreenTurn::LandscapeRight;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenTurn::PortraitFlipped;
+        default: return ScreenTurn::Natural;
+    }
+}
 
 std::string keyName(SDL_Keycode sym) {
     std::string n = SDL_GetKeyName(sym);
@@ -163,8 +177,11 @@ void SdlWindow::openController(int deviceIndex) {
 void SdlWindow::readControllers(InputFrame& input) {
     input.padSteer = input.padGas = input.padBrake = 0;
     input.padHandbrake = false;
+    vec2 stick(0.0f);
     for (auto& [id, pad] : pads_) {
         const float sx = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+        const float sy = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
+        if (glm::length(vec2(sx, sy)) > glm::length(stick)) stick = vec2(sx, sy);
         const float steer = std::abs(sx) < kStickDeadZone ? 0.0f
                                                           : std::copysign((std::abs(sx) - kStickDeadZone) /
                                                                               (1.0f - kStickDeadZone),
@@ -177,6 +194,16 @@ void SdlWindow::readControllers(InputFrame& input) {
         input.padHandbrake = input.padHandbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
                              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
                              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    }
+    // The stick's menu step: its main axis pushed well out, once per push.
+    const bool across = std::abs(stick.x) >= std::abs(stick.y);
+    const float push = across ? stick.x : stick.y;
+    if (std::abs(push) >= kNavPush) {
+        const glm::ivec2 dir = across ? glm::ivec2(push > 0 ? 1 : -1, 0) : glm::ivec2(0, push > 0 ? 1 : -1);
+        if (dir != stickNav_ && input.navStep == glm::ivec2(0)) input.navStep = dir;
+        stickNav_ = dir;
+    } else if (glm::length(stick) < kNavRest) {
+        stickNav_ = glm::ivec2(0);
     }
 }
 
@@ -195,14 +222,49 @@ void SdlWindow::readTilt(InputFrame& input) {
     }
     float a[3] = {0, 0, 0};
     if (accel_ && SDL_SensorGetData(accel_, a, 3) == 0) {
-        // The sensor reads the push against gravity; gravity is the opposite.
-        const vec3 g = -vec3(a[0], a[1], a[2]) / SDL_STANDARD_GRAVITY;
+        const vec3 g = Tilt::screenGravity(vec3(a[0], a[1], a[2]), screenTurn(window_));
         if (glm::length(g) > 0.1f) {
             input.tilt = g;
             return;
         }
     }
     input.tilt = vec3(0.0f, -1.0f, 0.0f);
+}
+
+void SdlWindow::waitEvents(double seconds) {
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000.0)));  // leaves the event queued
+}
+
+// Whatever was held is let go: its release may never come to us.
+void SdlWindow::goneAway(InputFrame& input) {
+    input.wentAway = true;
+    held_.clear();
+    mouseDown_ = rightDown_ = false;
+    fingers_.clear();
+}
+
+void SdlWindow::windowEvent(unsigned char event, InputFrame& input) {
+    switch (event) {
+        case SDL_WINDOWEVENT_CLOSE: input.closeRequested = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: input.exposed = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.focused = false;
+            goneAway(input);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: input.focused = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            input.hidden = true;
+            goneAway(input);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            input.hidden = false;
+            input.exposed = true;
+            break;
+        default: break;
+    }
 }
 
 void SdlWindow::poll(InputFrame& input) {
@@ -213,9 +275,29 @@ void SdlWindow::poll(InputFrame& input) {
             input.closeRequested = true;
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input.closeRequested = true;
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) input.exposed = true;
+            windowEvent(ev.window.event, input);
+            break;
+        // A phone's home key, another app in front: gone until it comes back.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.hidden = true;
+            goneAway(input);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.hidden = false;
+            input.exposed = true;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            switch (ev.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: input.navStep = {0, -1}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.navStep = {0, 1}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.navStep = {-1, 0}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.navStep = {1, 0}; break;
+                case SDL_CONTROLLER_BUTTON_A: input.navPress = true; break;
+                case SDL_CONTROLLER_BUTTON_B: input.backDown = true; break;
+                default: break;
+            }
             break;
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;

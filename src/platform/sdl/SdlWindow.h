@@ -6,9 +6,13 @@
 // keys by lower-case SDL name ("w", "left", "space", "escape"); Escape and
 // the platform back key are the back key; game controllers come and go while
 // running (left stick x steers, right trigger gas, left trigger brake, south
-// button or a shoulder the handbrake). Tilt comes from the accelerometer if
-// the device has one; on desktop Q and E tilt the device left and right, and
-// holding the right mouse button tilts it by the pointer's x across the window.
+// button or a shoulder the handbrake); in the menus the d-pad or the left
+// stick moves the focus, the south button presses and the east one is back.
+// Tilt comes from the accelerometer if the device has one, turned with the
+// screen; on desktop Q and E tilt the device left and right, and holding the
+// right mouse button tilts it by the pointer's x across the window.
+// Minimised, hidden or sent to the background the window reports itself
+// hidden; losing the keyboard, unfocused.
 // CRUDEHAUL_GL=desktop in the environment asks for desktop GL 3.3 straight away.
 #include <map>
 #include <memory>
@@ -34,6 +38,7 @@ public:
     glm::ivec2 size() const override;
     void present() override;
     bool presentWaits() const override;
+    void waitEvents(double seconds) override;
     bool headless() const override { return false; }
 
     bool gles() const { return gles_; }
@@ -45,6 +50,8 @@ private:
     void openController(int deviceIndex);
     void readControllers(InputFrame& input);
     void readTilt(InputFrame& input);
+    void windowEvent(unsigned char event, InputFrame& input);
+    void goneAway(InputFrame& input);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -56,6 +63,7 @@ private:
     std::set<std::string> held_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
     _SDL_Sensor* accel_ = nullptr;
+    glm::ivec2 stickNav_{0};  // the left stick's menu step still held (one step per push)
     bool vsync_ = false;
     double swapSeconds_ = 0;  // running mean of the time a swap takes
 };

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/Object.h"
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HoldControl.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr float kPressedScale = 0.94f;
 constexpr float kPressedTint = 0.8f;
 constexpr float kNotInteractableTint = 0.6f;
+// The gamepad's focus ring: a white band with a dark gap inside it, so it
+// reads on light and dark buttons alike (reference pixels out from the edge).
+constexpr float kFocusRingOuter = 11.0f, kFocusRingInner = 5.0f;
+const vec4 kFocusRingColor(1.0f, 1.0f, 1.0f, 1.0f);
+const vec4 kFocusGapColor(0.04f, 0.07f, 0.11f, 0.95f);
 
 // p -> p * a + b: the element scales (object scale, pressed look) applied to a subtree.
 struct Xf {
@@ -59,6 +65,7 @@ struct Parts {
     UIText* text = nullptr;
     UIButton* button = nullptr;
     HoldControl* hold = nullptr;
+    BackButton* back = nullptr;
 };
 
 Parts partsOf(const Object& o) {
@@ -72,6 +79,7 @@ Parts partsOf(const Object& o) {
         else if (t == typeid(UIButton)) p.button = static_cast<UIButton*>(raw);
         else if (t == typeid(HoldControl)) p.hold = static_cast<HoldControl*>(raw);
         else if (t == typeid(Canvas)) p.canvas = static_cast<Canvas*>(raw);
+        else if (t == typeid(BackButton)) p.back = static_cast<BackButton*>(raw);
     }
     return p;
 }
@@ -95,12 +103,14 @@ struct Finger {
     int id = 0;
     Ref<Object> element;
     Ref<HoldControl> hold;
+    Ref<UIButton> pressed;  // a button with a release call, told when this finger lets go
 };
 
 }  // namespace
 
 struct UISystem::Impl {
     std::vector<Finger> fingers;
+    Ref<Object> focus;
     mutable std::vector<Node> nodes;
     // Each text's last layout: laid out again only when its text, style or
     // box changes, or the glyph pages were started afresh.
@@ -207,6 +217,30 @@ struct UISystem::Impl {
         }
         return nullptr;
     }
+
+    static vec2 centerOf(const Node& n) { return apply(n.hitXf, n.local).center(); }
+    bool reachable(const Node& n) const { return hit(centerOf(n)) == &n; }
+    const Node* nodeOf(const Object* o) const {
+        for (const Node& n : nodes)
+            if (n.object == o) return &n;
+        return nullptr;
+    }
+    // A button a gamepad can focus: pressable and not covered.
+    bool focusable(const Node& n) const {
+        const UIButton* b = n.parts.button;
+        return b && b->enabled() && b->interactable && imageAllows(n.parts) && reachable(n);
+    }
+    // The focus as it stands, if it can still be focused.
+    const Node* focusNode() const {
+        const Node* n = nodeOf(focus.get());
+        return n && focusable(*n) ? n : nullptr;
+    }
+    // Driving: a pedal or the wheel can be reached, so the pad is the truck's.
+    bool driving() const {
+        for (const Node& n : nodes)
+            if (n.parts.hold && n.parts.hold->enabled() && imageAllows(n.parts) && reachable(n)) return true;
+        return false;
+    }
 };
 
 UISystem::UISystem() : impl_(std::make_unique<Impl>()) {}
@@ -224,7 +258,9 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
     auto& fingers = impl_->fingers;
     auto letGo = [&](size_t i) {
         if (HoldControl* h = fingers[i].hold.get()) h->fingerUp(fingers[i].id);
+        UIButton* pressed = fingers[i].pressed.get();
         fingers.erase(fingers.begin() + long(i));
+        if (pressed) pressed->releasePress();  // may change the UI
     };
     // A finger lets go of an element that is no longer there to hold.
     for (size_t i = fingers.size(); i-- > 0;) {
@@ -238,6 +274,7 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
         const size_t index = size_t(it - fingers.begin());
         switch (e.kind) {
             case PointerEvent::Down: {
+                impl_->focus = Ref<Object>();  // a finger needs no focus ring
                 if (it != fingers.end()) letGo(index);  // its release never came
                 impl_->collect(roots, screen_, s);
                 const Node* n = impl_->hit(e.pos);
@@ -251,6 +288,7 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
                     f.hold = Ref<HoldControl>(hold);
                     hold->fingerDown(e.id, e.pos / s, apply(n->hitXf, n->local).center() / s);
                 }
+                if (button && !button->release.empty()) f.pressed = Ref<UIButton>(button);
                 fingers.push_back(f);
                 if (button) button->press();  // may change the UI; nothing of `n` is used after
                 break;
@@ -264,6 +302,70 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
                 break;
         }
     }
+}
+
+void UISystem::letGoAll() {
+    for (Finger& f : impl_->fingers)
+        if (HoldControl* h = f.hold.get()) h->fingerUp(f.id);
+    impl_->fingers.clear();
+}
+
+Object* UISystem::focused() const { return impl_->focus.get(); }
+
+void UISystem::handleNavigation(const InputFrame& input, const std::vector<Object*>& roots) {
+    if (input.navStep == glm::ivec2(0) && !input.navPress) return;
+    impl_->collect(roots, screen_, scale());
+    if (impl_->driving()) return;
+    const Node* at = impl_->focusNode();
+    if (!at) {
+        // The first step or press only shows where the focus is: on the
+        // button nearest the middle of the screen.
+        const vec2 middle = vec2(screen_) * 0.5f;
+        const Node* best = nullptr;
+        float bestD = 0;
+        for (const Node& n : impl_->nodes) {
+            if (!impl_->focusable(n)) continue;
+            const float d = glm::length(Impl::centerOf(n) - middle);
+            if (!best || d < bestD) best = &n, bestD = d;
+        }
+        impl_->focus = Ref<Object>(best ? best->object : nullptr);
+        return;
+    }
+    if (input.navStep != glm::ivec2(0)) {
+        // Nearest in that direction, sideways distance counting double, so
+        // a step goes to the neighbour in line before one off to the side.
+        const vec2 dir = glm::normalize(vec2(input.navStep));
+        const vec2 from = Impl::centerOf(*at);
+        const Node* best = nullptr;
+        float bestScore = 0;
+        for (const Node& n : impl_->nodes) {
+            if (&n == at || !impl_->focusable(n)) continue;
+            const vec2 v = Impl::centerOf(n) - from;
+            const float along = glm::dot(v, dir);
+            if (along <= 1.0f) continue;
+            const float score = along + 2.0f * std::abs(v.x * dir.y - v.y * dir.x);
+            if (!best || score < bestScore) best = &n, bestScore = score;
+        }
+        if (best) impl_->focus = Ref<Object>(best->object);
+        at = impl_->focusNode();
+    }
+    if (input.navPress && at) at->parts.button->press();
+}
+
+bool UISystem::pressBack(const std::vector<Object*>& roots) {
+    impl_->collect(roots, screen_, scale());
+    for (auto it = impl_->nodes.rbegin(); it != impl_->nodes.rend(); ++it) {
+        if (!it->parts.back || !it->parts.back->enabled() || !impl_->focusable(*it)) continue;
+        it->parts.button->press();
+        return true;
+    }
+    return false;
+}
+
+bool UISystem::reachable(const Object& o, const std::vector<Object*>& roots) const {
+    impl_->collect(roots, screen_, scale());
+    const Node* n = impl_->nodeOf(&o);
+    return n && imageAllows(n->parts) && impl_->reachable(*n);
 }
 
 Object* UISystem::hitTest(vec2 pos, const std::vector<Object*>& roots) const {
@@ -348,11 +450,26 @@ void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
     for (auto& [text, l] : impl_->layouts) l.seen = false;
     const float s = scale();
     impl_->collect(roots, screen_, s);
+    const Node* focus = impl_->focusNode();
     for (const Node& n : impl_->nodes) {
         const Parts& p = n.parts;
         if (!imageAllows(p)) continue;
         const ScreenRect r = apply(n.drawXf, n.local);
         const float k = std::min(n.drawXf.a.x, n.drawXf.a.y);
+        if (&n == focus) {
+            // Under the button, so only the band round its edge shows.
+            const float radius = p.image ? p.image->cornerRadius * s * k : 0.0f;
+            for (const auto& [grow, color] : {std::pair(kFocusRingOuter, kFocusRingColor),
+                                              std::pair(kFocusRingInner, kFocusGapColor)}) {
+                UIQuad q;
+                q.min = glm::round(r.min - vec2(grow * s));
+                q.max = glm::round(r.max + vec2(grow * s));
+                q.color = color;
+                q.cornerRadius = radius + grow * s;
+                q.rotation = p.rect ? glm::radians(p.rect->rotation) : 0.0f;
+                out.quads.push_back(q);
+            }
+        }
         const vec4 tint(n.tint, n.tint, n.tint, 1.0f);
         if (p.image) {
             const UIImage& img = *p.image;

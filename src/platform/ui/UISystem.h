@@ -48,6 +48,18 @@ public:
     // button presses and feeds hold controls. A finger whose element went off
     // (inactive, image disabled, removed) lets go of it.
     void handlePointers(const std::vector<PointerEvent>& events, const std::vector<Object*>& roots);
+    // Every finger lets go of what it holds (the player left the game).
+    void letGoAll();
+    // A gamepad in the menus: a step moves the focus to the nearest button in
+    // that direction, a press presses the focused button. A touch drops the
+    // focus. While driving controls can be reached the pad drives instead.
+    void handleNavigation(const InputFrame& input, const std::vector<Object*>& roots);
+    Object* focused() const;
+    // Presses the topmost reachable button marked BackButton; false if none.
+    bool pressBack(const std::vector<Object*>& roots);
+    // Whether a touch at the element's centre would reach it: on screen and
+    // not covered by anything that takes touches.
+    bool reachable(const Object& o, const std::vector<Object*>& roots) const;
     // The element a touch at `pos` would reach, or nullptr.
     Object* hitTest(vec2 pos, const std::vector<Object*>& roots) const;
     // Screen rect / centre of a UI element (as laid out, ignoring the pressed

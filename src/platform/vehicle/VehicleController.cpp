@@ -8,6 +8,7 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
+#include "platform/Tilt.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/ui/HoldControl.h"
@@ -64,8 +65,6 @@ constexpr float kGravity = 9.81f;
 constexpr float kStandstill = 0.5f;     // m/s: below this the brake pedal means reverse
 constexpr float kWheelTurn = 120.0f;    // on-screen wheel degrees for full lock
 constexpr float kWheelReturn = 540.0f;  // degrees per second the released wheel springs back
-constexpr float kTiltDeadZone = 4.0f;   // degrees of tilt that steer nothing
-constexpr float kTiltFull = 28.0f;      // degrees of tilt for full lock
 // The engine note at rest; the truck prefabs lay their engines out at it, so
 // a parked truck sounds the same before, while and after it is driven.
 constexpr float kIdlePitch = 0.6f;
@@ -257,13 +256,9 @@ DriveInput VehicleController::readControls(float dt) {
         analog = true;
     } else if (tiltSteering) {
         // Sideways tilt of the device, with a dead zone around level.
-        const vec3 g = f.tilt;
-        const float len = glm::length(g);
-        float deg = len > 1e-3f ? std::asin(std::clamp(g.x / len, -1.0f, 1.0f)) / kDeg : 0.0f;
+        screen = Tilt::steer(f.tilt);
         if (VehicleScenario::held("left") != VehicleScenario::held("right"))
-            deg = VehicleScenario::held("right") ? kTiltFull : -kTiltFull;
-        const float beyond = std::max(std::abs(deg) - kTiltDeadZone, 0.0f);
-        screen = std::copysign(std::min(beyond / (kTiltFull - kTiltDeadZone), 1.0f), deg);
+            screen = VehicleScenario::held("right") ? 1.0f : -1.0f;
         analog = true;
     } else {
         screen = (pressed(rightButton, "right") ? 1.0f : 0.0f) - (pressed(leftButton, "left") ? 1.0f : 0.0f);

@@ -79,15 +79,29 @@ Tally killRepeatedly(int kills, unsigned seed) {
     PrefTestDir dir;
     const std::string path = dir.path("prefs.sqlite3"), scriptPath = dir.path("kill.scenario");
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMs(30, 800);
+    std::uniform_int_distribution<int> delayMs(0, 600);
     Tally t;
+    // How long the game takes, here and now, from its start to its first frame of
+    // play: a run of the same script cut to that frame, on a store of its own.
+    test::writeBytes(scriptPath, "wait 3.1\npress Credit.TwoStarButton\nframes 1\n");
+    const auto started = std::chrono::steady_clock::now();
+    int bootStatus = 0;
+    waitpid(startGame(scriptPath, dir.path("boot.sqlite3"), dir.path("err.txt")), &bootStatus, 0);
+    const auto bootTime = (std::chrono::steady_clock::now() - started) * 3 / 2;
+    EXPECT_TRUE(WIFEXITED(bootStatus) && WEXITSTATUS(bootStatus) == 0) << test::readBytes(dir.path("err.txt"));
     Snapshot before = read(path);
     for (int run = 0; t.kills < kills && run < kills * 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + " seed " + std::to_string(seed));
         const int base = (run + 1) * 100000;
         test::writeBytes(scriptPath, script(base));
         const pid_t pid = startGame(scriptPath, path, dir.path("err.txt"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        // Most kills land once the game is playing and committing, however slow a
+        // loaded machine makes its start; every fourth lands within the start, in
+        // the open of the store or the boot.
+        const auto boot = std::chrono::duration_cast<std::chrono::milliseconds>(bootTime);
+        const auto delay = run % 4 == 0 ? std::chrono::milliseconds(delayMs(rng) * boot.count() / 600)
+                                        : boot + std::chrono::milliseconds(delayMs(rng));
+        std::this_thread::sleep_for(delay);
         const bool frozen = run % 2 == 1;
         Snapshot atKill;
         if (frozen) {
@@ -144,8 +158,9 @@ Tally killRepeatedly(int kills, unsigned seed) {
 TEST(PrefKill, FiftyRandomKillsOfThePlayingGameLoseNoCommittedValue) {
     const Tally t = killRepeatedly(50, 20261225);
     EXPECT_EQ(t.kills, 50);
-    EXPECT_GT(t.frozenKills, 10);
+    EXPECT_GT(t.frozenKills, 10) << "too few kills found anything written";
     EXPECT_EQ(t.valuesLost, 0);
+    RecordProperty("frozen_and_compared", t.frozenKills);
     RecordProperty("kills", t.kills);
     RecordProperty("values_lost", t.valuesLost);
 }

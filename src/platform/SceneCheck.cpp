@@ -15,7 +15,7 @@ struct CallField {
     const char* call;
     const char* target;
 };
-constexpr CallField kButtonCalls[] = {{"call", "target"}};
+constexpr CallField kButtonCalls[] = {{"call", "target"}, {"release", "target"}};
 
 const ObjectDesc* objectAt(const SceneTemplate& t, const RefPath& r, std::string* path = nullptr) {
     if (r.none) return nullptr;

@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "objects:\n  - name: A\n    components:\n      TestRecorder: {}\n"
                  "      UIButton: { target: A, call: TestRecorder.pong }\n",
                  "5:36", "button call 'TestRecorder.pong': TestRecorder has no handler 'pong' (it has later, ping, pingOther)"},
+        BadScene{"release call to no such handler",
+                 "objects:\n  - name: A\n    components:\n      TestRecorder: {}\n"
+                 "      UIButton: { target: A, call: ping, release: pong }\n",
+                 "5:51", "button call 'pong': no component of its target 'A' has a handler 'pong'"},
         BadScene{"call to an unknown class",
                  "objects:\n  - name: A\n    components:\n      UIButton: { target: A, call: NoSuchClass.Back }\n",
                  "4:36", "button call 'NoSuchClass.Back': unknown class 'NoSuchClass'"},

@@ -172,6 +172,38 @@ TEST(UIButtonPress, FiresOnPressOnceAndShowsPressed) {
     EXPECT_EQ(e.target->plays, 2) << "a touch beside the button";
 }
 
+// A control that acts while held hears when its press ends, however it ends.
+TEST(UIButtonPress, TheReleaseCallComesWhenThePressEndsHoweverItEnds) {
+    const struct {
+        const char* how;
+        std::function<void(LockedEntry&, vec2)> end;
+    } ends[] = {
+        {"lifted", [](LockedEntry& e, vec2 c) { e.sys.handlePointers({up(c)}, e.ui.roots()); }},
+        {"lifted off the button", [](LockedEntry& e, vec2) { e.sys.handlePointers({up(vec2(5, 5))}, e.ui.roots()); }},
+        {"button switched off under the finger",
+         [](LockedEntry& e, vec2) {
+             e.button->setActive(false);
+             e.sys.handlePointers({}, e.ui.roots());
+         }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        LockedEntry e;
+        e.lock->setActive(false);
+        e.button->get<UIButton>()->release = "UITouchTarget.locked";
+        const vec2 c = *e.sys.screenCenter(*e.button);
+        e.sys.handlePointers({down(c)}, e.ui.roots());
+        EXPECT_EQ(e.target->plays, 1);
+        EXPECT_EQ(e.target->lockPresses, 0) << "no release while held";
+        e.sys.handlePointers({{0, c + vec2(3, 0), PointerEvent::Move}}, e.ui.roots());
+        EXPECT_EQ(e.target->lockPresses, 0);
+        end.end(e, c);
+        EXPECT_EQ(e.target->lockPresses, 1);
+        e.sys.handlePointers({up(c)}, e.ui.roots());
+        EXPECT_EQ(e.target->lockPresses, 1) << "once per press";
+    }
+}
+
 TEST(UIButtonPress, NotInteractableBlocksButCallsNothing) {
     LockedEntry e;
     e.lock->setActive(false);

@@ -7,21 +7,28 @@ namespace ch {
 
 namespace {
 const Registration<UIButton> reg("UIButton", [](auto& c) {
-    c.field("target", &UIButton::target).field("call", &UIButton::call).field("interactable", &UIButton::interactable);
+    c.field("target", &UIButton::target)
+        .field("call", &UIButton::call)
+        .field("release", &UIButton::release)
+        .field("interactable", &UIButton::interactable);
 });
 }  // namespace
 
-bool UIButton::press() {
+bool UIButton::press() { return run(call); }
+
+bool UIButton::releasePress() { return !release.empty() && run(release); }
+
+bool UIButton::run(const std::string& what) {
     Object* t = target.get();
     if (!t) return false;  // left empty in the scene: the press does nothing
-    const size_t dot = call.find('.');
+    const size_t dot = what.find('.');
     if (dot == std::string::npos) {
         // The loader made sure exactly one component here has it.
         for (const auto& c : t->components())
-            if (c->classInfo().hasHandler(call)) return Engine::current().callHandler(*c, call);
+            if (c->classInfo().hasHandler(what)) return Engine::current().callHandler(*c, what);
         return false;
     }
-    const std::string cls = call.substr(0, dot), handler = call.substr(dot + 1);
+    const std::string cls = what.substr(0, dot), handler = what.substr(dot + 1);
     Component* comp = t->getByClass(cls);
     if (!comp) return false;
     return Engine::current().callHandler(*comp, handler);

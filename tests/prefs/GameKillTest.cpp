@@ -79,7 +79,7 @@ Tally killRepeatedly(int kills, unsigned seed) {
     PrefTestDir dir;
     const std::string path = dir.path("prefs.sqlite3"), scriptPath = dir.path("kill.scenario");
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMs(0, 600);
+    std::uniform_int_distribution<int> delayMs(0, 400);
     Tally t;
     // How long the game takes, here and now, from its start to its first frame of
     // play: a run of the same script cut to that frame, on a store of its own.
@@ -87,7 +87,7 @@ Tally killRepeatedly(int kills, unsigned seed) {
     const auto started = std::chrono::steady_clock::now();
     int bootStatus = 0;
     waitpid(startGame(scriptPath, dir.path("boot.sqlite3"), dir.path("err.txt")), &bootStatus, 0);
-    const auto bootTime = (std::chrono::steady_clock::now() - started) * 3 / 2;
+    const auto bootTime = std::chrono::steady_clock::now() - started;  // its exit included: a margin
     EXPECT_TRUE(WIFEXITED(bootStatus) && WEXITSTATUS(bootStatus) == 0) << test::readBytes(dir.path("err.txt"));
     Snapshot before = read(path);
     for (int run = 0; t.kills < kills && run < kills * 2; ++run) {
@@ -99,7 +99,7 @@ Tally killRepeatedly(int kills, unsigned seed) {
         // loaded machine makes its start; every fourth lands within the start, in
         // the open of the store or the boot.
         const auto boot = std::chrono::duration_cast<std::chrono::milliseconds>(bootTime);
-        const auto delay = run % 4 == 0 ? std::chrono::milliseconds(delayMs(rng) * boot.count() / 600)
+        const auto delay = run % 4 == 0 ? std::chrono::milliseconds(delayMs(rng) * boot.count() / 400)
                                         : boot + std::chrono::milliseconds(delayMs(rng));
         std::this_thread::sleep_for(delay);
         const bool frozen = run % 2 == 1;

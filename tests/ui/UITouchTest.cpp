@@ -185,6 +185,7 @@ TEST(UIButtonPress, TheReleaseCallComesWhenThePressEndsHoweverItEnds) {
              e.button->setActive(false);
              e.sys.handlePointers({}, e.ui.roots());
          }},
+        {"every finger let go (the window lost focus)", [](LockedEntry& e, vec2) { e.sys.letGoAll(); }},
     };
     for (const auto& end : ends) {
         SCOPED_TRACE(end.how);

@@ -279,7 +279,7 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
                 impl_->collect(roots, screen_, s);
                 const Node* n = impl_->hit(e.pos);
                 if (!n) break;
-                Finger f{e.id, Ref<Object>(n->object), nullptr};
+                Finger f{e.id, Ref<Object>(n->object), nullptr, nullptr};
                 HoldControl* hold = n->parts.hold && n->parts.hold->enabled() ? n->parts.hold : nullptr;
                 UIButton* button = n->parts.button && n->parts.button->enabled() && n->parts.button->interactable
                                        ? n->parts.button
@@ -305,9 +305,12 @@ void UISystem::handlePointers(const std::vector<PointerEvent>& events, const std
 }
 
 void UISystem::letGoAll() {
-    for (Finger& f : impl_->fingers)
-        if (HoldControl* h = f.hold.get()) h->fingerUp(f.id);
+    std::vector<Finger> fingers = std::move(impl_->fingers);
     impl_->fingers.clear();
+    for (Finger& f : fingers) {
+        if (HoldControl* h = f.hold.get()) h->fingerUp(f.id);
+        if (UIButton* b = f.pressed.get()) b->releasePress();  // may change the UI
+    }
 }
 
 Object* UISystem::focused() const { return impl_->focus.get(); }

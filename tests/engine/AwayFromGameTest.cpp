@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -133,20 +134,31 @@ TEST(AwayFromGame, ALevelWaitsBehindItsPausePanelAndTheBackKeyResumes) {
 }
 
 // Nothing to pause before the level is handed over (the pause button is not
-// shown), and an end-of-level panel is not covered by the pause panel.
+// shown), and a game-over panel over the HUD is not covered by the pause panel.
 TEST(AwayFromGame, OnlyAShownPauseButtonIsPressed) {
+    {
+        Game g("Environment");
+        g.engine->setPhysics(createBulletWorld());
+        g.engine->start();
+        g.frames(2);
+        ASSERT_TRUE(g.on("Panels/LevelSelect"));
+        g.window->setHidden(true);
+        g.frames(3);
+        g.window->setHidden(false);
+        g.frames(1);
+        EXPECT_FALSE(g.on("Panels/Pause"));
+        EXPECT_FLOAT_EQ(g.engine->timeScale, 1.0f);
+        EXPECT_TRUE(g.on("Panels/LevelSelect"));
+    }
     Game g("Environment");
-    g.engine->setPhysics(createBulletWorld());
-    g.engine->start();
-    g.frames(2);
-    ASSERT_TRUE(g.on("Panels/LevelSelect"));
-    g.window->setHidden(true);
-    g.frames(3);
-    g.window->setHidden(false);
+    g.drive();
+    g.at("Panels/TimeUp").setActive(true);  // as the countdown leaves it at -2
+    g.frames(1);
+    ASSERT_TRUE(g.on("Hud/Pause")) << "still on, under the panel";
+    g.window->setFocused(false);
     g.frames(1);
     EXPECT_FALSE(g.on("Panels/Pause"));
-    EXPECT_FLOAT_EQ(g.engine->timeScale, 1.0f);
-    EXPECT_TRUE(g.on("Panels/LevelSelect"));
+    EXPECT_TRUE(g.on("Panels/TimeUp"));
 }
 
 TEST(AwayFromGame, AnUnfocusedMenuKeepsDrawingSlowlyAndKeepsTime) {

@@ -335,17 +335,24 @@ void UISystem::handleNavigation(const InputFrame& input, const std::vector<Objec
         return;
     }
     if (input.navStep != glm::ivec2(0)) {
-        // Nearest in that direction, sideways distance counting double, so
-        // a step goes to the neighbour in line before one off to the side.
+        // Among the buttons wholly beyond this one's edge that way, the
+        // nearest, sideways distance counting double, so a step goes to the
+        // neighbour in line before one off to the side.
         const vec2 dir = glm::normalize(vec2(input.navStep));
-        const vec2 from = Impl::centerOf(*at);
+        const ScreenRect here = apply(at->hitXf, at->local);
+        const vec2 from = here.center();
         const Node* best = nullptr;
         float bestScore = 0;
         for (const Node& n : impl_->nodes) {
             if (&n == at || !impl_->focusable(n)) continue;
-            const vec2 v = Impl::centerOf(n) - from;
+            const ScreenRect there = apply(n.hitXf, n.local);
+            const float gap = dir.x > 0.5f    ? there.min.x - here.max.x
+                              : dir.x < -0.5f ? here.min.x - there.max.x
+                              : dir.y > 0.5f  ? there.min.y - here.max.y
+                                              : here.min.y - there.max.y;
+            if (gap < -1.0f) continue;
+            const vec2 v = there.center() - from;
             const float along = glm::dot(v, dir);
-            if (along <= 1.0f) continue;
             const float score = along + 2.0f * std::abs(v.x * dir.y - v.y * dir.x);
             if (!best || score < bestScore) best = &n, bestScore = score;
         }

@@ -156,6 +156,7 @@ TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
     SKIP_WITHOUT_DISPLAY(window, error);
     const std::pair<QualityTier, int> tiers[] = {
         {QualityTier::Low, 4}, {QualityTier::Medium, 6}, {QualityTier::High, 6}};
+    std::vector<Picture> shots;
     for (const auto& [tier, drawCalls] : tiers) {
         SCOPED_TRACE(tierName(tier));
         TierForTest pick(tier);
@@ -169,7 +170,16 @@ TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
         window->present();
         // Shadow casters (ground and box) where the tier has shadows, sky, ground, box, UI.
         EXPECT_EQ(renderer->stats().drawCalls, drawCalls);
-        expectBoxScene(shoot(*renderer, std::string("gl_tier_") + tierName(tier) + ".png"));
+        shots.push_back(shoot(*renderer, std::string("gl_tier_") + tierName(tier) + ".png"));
+        expectBoxScene(shots.back());
+    }
+    // The low tier's sky, worked out on a coarse grid, keeps the high tier's colours.
+    ASSERT_EQ(shots.size(), 3u);
+    const Picture &low = shots[0], &high = shots[2];
+    for (const glm::ivec2 p : {glm::ivec2(low.w / 2, low.h / 20), glm::ivec2(low.w / 10, low.h / 8),
+                               glm::ivec2(low.w * 9 / 10, low.h / 6)}) {
+        const glm::ivec3 d = glm::abs(low.at(p.x, p.y) - high.at(p.x, p.y));
+        EXPECT_LE(std::max({d.x, d.y, d.z}), 10) << "sky at " << p.x << "," << p.y;
     }
 }
 

@@ -259,7 +259,9 @@ bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
         const char *vs, *fs, *label;
     };
     const Step steps[] = {{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh"},
-                          {&d.skyProgram, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky"},
+                          d.quality.vertexSky
+                              ? Step{&d.skyProgram, ShaderSources::skyGridVertex, ShaderSources::skyGridFragment, "sky-grid"}
+                              : Step{&d.skyProgram, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky"},
                           {&d.depthProgram, ShaderSources::depthVertex, ShaderSources::depthFragment, "shadow"}};
     const int count = std::min(upTo, int(std::size(steps)));
     for (; d.nextWarm < count; ++d.nextWarm) {
@@ -609,9 +611,10 @@ void GlRenderer::drawSky() {
     setVec3(d.sky.sunColor, look.sunColor);
     glUniform1i(d.sky.clouds, d.quality.skyClouds);
     glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const int vertices = d.quality.vertexSky ? ShaderSources::kSkyGridVertices : 3;
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
     ++d.drawCalls;
-    ++d.triangles;
+    d.triangles += vertices / 3;
 
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

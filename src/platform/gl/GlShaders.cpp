@@ -203,6 +203,43 @@ void main() {
 }
 )";
 
+const char* ShaderSources::skyGridVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec3 vColor;
+const int kCols = 24;
+const int kRows = 16;
+void main() {
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    // Two triangles a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 uv = vec2(float(cell - (cell / kCols) * kCols + dx) / float(kCols), float(cell / kCols + dy) / float(kRows));
+    vec2 p = uv * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float e = dir.y;
+    vec3 col = e > 0.0 ? mix(uHorizon, uSkyTop, sqrt(clamp(e, 0.0, 1.0)))
+                       : mix(uHorizon, uFogColor, clamp(-e * 8.0, 0.0, 1.0));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    float s2 = s * s, s8 = s2 * s2 * s2 * s2;
+    vColor = col + uSunColor * (s8 * s2 * 0.15);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* ShaderSources::skyGridFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
 // UI quads in window pixels, rounded by a distance to the rect's corners.
 const char* ShaderSources::uiVertex = R"(
 layout(location = 0) in vec2 aPos;

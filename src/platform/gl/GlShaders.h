@@ -14,6 +14,12 @@ struct ShaderSources {
     static const char* depthFragment;
     static const char* skyVertex;
     static const char* skyFragment;
+    // The same sky without clouds or the sun's disc, its colours worked out
+    // at the corners of a coarse grid: a software rasteriser's pixels then
+    // cost next to nothing. Drawn with kSkyGridVertices vertices.
+    static const char* skyGridVertex;
+    static const char* skyGridFragment;
+    static constexpr int kSkyGridVertices = 24 * 16 * 6;
     static const char* uiVertex;
     static const char* uiFragment;
 };

@@ -56,6 +56,7 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.terrainCasts = false;
         q.samples = 0;
         q.skyClouds = false;
+        q.vertexSky = true;
         break;
     }
     // A software rasteriser pays for every sample: edges stay as drawn.

@@ -23,6 +23,7 @@ struct RenderQuality {
     bool terrainCasts = true;     // hills throw shadows too
     int samples = 4;              // MSAA samples; 0: none
     bool skyClouds = true;        // drifting clouds in the sky
+    bool vertexSky = false;       // the sky's colours worked out on a coarse grid, not per pixel
 };
 
 GpuKind classifyRenderer(const std::string& glRenderer);

@@ -25,7 +25,7 @@ TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
         {"click", false, 0.01, 0.2},      {"engine", true, 0.5, 8},     {"skid", true, 0.5, 8},
         {"wind", true, 1, 10},            {"brake", false, 0.3, 2.5},   {"finish", false, 0.8, 4},
         {"coin", false, 0.2, 1.5},        {"lock", false, 0.15, 1},     {"menu_music", true, 20, 90},
-        {"level_music", true, 20, 90},
+        {"level_music", true, 20, 90},    {"rain", true, 1, 10},        {"dust", true, 1, 10},
     };
     ASSERT_EQ(AudioLibrary::names().size(), std::size(cases));
     AudioLibrary::prepareAll();
@@ -46,7 +46,7 @@ TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
             peak = std::max(peak, std::fabs(v));
         }
         EXPECT_GT(peak, 0.3f);
-        EXPECT_LE(peak, 1.0f);
+        EXPECT_LT(peak, 0.99f) << "headroom: nothing sits at full scale";
         if (!c.loops) continue;
         // Still going at the end: a loop that faded out would dip at every turn.
         const size_t second = static_cast<size_t>(b->sampleRate);
@@ -63,6 +63,23 @@ TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
     EXPECT_FALSE(AudioLibrary::has("Click"));
     EXPECT_FALSE(AudioLibrary::has(""));
     EXPECT_EQ(AudioLibrary::get("horn"), nullptr);
+}
+
+// Rain is a hiss and dust a rumble: the share of energy in the sample-to-
+// sample steps (a rough brightness) tells them apart by a wide margin.
+TEST(AudioLibrary, RainHissesAndDustRumbles) {
+    auto brightness = [](const char* name) {
+        const std::vector<float> s = AudioLibrary::wait(name)->floats();
+        double steps = 0, level = 0;
+        for (size_t i = 1; i < s.size(); ++i) {
+            steps += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+            level += double(s[i]) * s[i];
+        }
+        return std::sqrt(steps / level);
+    };
+    const double rain = brightness("rain"), dust = brightness("dust");
+    EXPECT_GT(rain, 0.5) << "rain hisses (" << rain << ")";
+    EXPECT_LT(dust, 0.15) << "dust rumbles";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr Recipe kRecipes[] = {
     {"skid", synth::skid, true, false},             {"wind", synth::wind, true, false},
     {"brake", synth::brake, false, false},          {"finish", synth::finish, false, false},
     {"coin", synth::coin, false, false},            {"lock", synth::lock, false, false},
+    {"rain", synth::rain, true, false},             {"dust", synth::dust, true, false},
     {"menu_music", synth::menuMusic, true, true},   {"level_music", synth::levelMusic, true, true},
 };
 

@@ -20,7 +20,7 @@ public:
     // Whether `name` is one of the game's clips (the scene loader rejects others).
     static bool has(std::string_view name);
     static const std::vector<std::string>& names();
-    // Whether the clip is meant to loop seamlessly (engine, skid, wind, music).
+    // Whether the clip is meant to loop seamlessly (engine, skid, wind, rain, dust, music).
     static bool loops(std::string_view name);
 
     // The clip's buffer, shared by every voice playing it; nullptr for an unknown name.

@@ -1,6 +1,6 @@
 #pragma once
 // The recipes of the game's clips. Each returns mono samples at ctx.rate;
-// the looping ones (engine, skid, wind, both musics) loop without a seam.
+// the looping ones (engine, skid, wind, rain, dust, both musics) loop without a seam.
 #include <atomic>
 #include <vector>
 
@@ -21,6 +21,8 @@ std::vector<float> brake(const Context& ctx);
 std::vector<float> finish(const Context& ctx);
 std::vector<float> coin(const Context& ctx);
 std::vector<float> lock(const Context& ctx);
+std::vector<float> rain(const Context& ctx);
+std::vector<float> dust(const Context& ctx);
 std::vector<float> menuMusic(const Context& ctx);
 std::vector<float> levelMusic(const Context& ctx);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gl/GlApi.h"
+#include "platform/gl/GlParticles.h"
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/ProgramBinaryFile.h"
 #include "platform/ui/TextureCache.h"
@@ -135,6 +136,9 @@ struct GlRenderer::Impl {
     std::vector<InstanceData> packed;
     int drawCalls = 0;
     long triangles = 0;
+    // Made with the first scene drawn; stays empty if its program fails.
+    std::unique_ptr<GlParticles> particles;
+    bool particlesTried = false;
 };
 
 std::unique_ptr<Renderer> createGlRenderer(std::string& error) { return GlRenderer::create(error); }
@@ -792,6 +796,15 @@ void GlRenderer::drawFrame(const RenderInput& in) {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scene) drawScene();
+    if (scene && !d.particlesTried) {
+        std::string error;
+        d.particlesTried = true;
+        d.particles = GlParticles::create(gles_, d.cacheDir, error);
+        if (!d.particles) std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
+    }
+    // Particles last of the scene: blended over everything it drew.
+    if (scene && d.particles)
+        d.particles->draw(in.roots ? *in.roots : none, look, d.quality.tier, particleClock(), d.drawCalls, d.triangles);
     drawUi(in);
 }
 

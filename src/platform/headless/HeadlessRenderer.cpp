@@ -12,6 +12,12 @@ void HeadlessRenderer::render(const RenderInput& in) {
     const bool camera = batcher_.look().hasCamera;
     stats_.drawCalls = batcher_.shadowDrawCalls() + (camera ? 1 : 0) + batcher_.sceneDrawCalls();
     stats_.triangles = batcher_.shadowTriangles() + (camera ? 1 : 0) + batcher_.sceneTriangles();
+    if (camera) {
+        particles_.gather(in.roots ? *in.roots : none, batcher_.look().cameraPosition, particleClock(),
+                          batcher_.quality().tier);
+        stats_.drawCalls += particles_.drawCalls();
+        stats_.triangles += particles_.triangles();
+    }
     for (const UIDrawList* list : {in.ui, in.overlays}) {
         if (!list) continue;
         stats_.drawCalls += uiBatchCount(*list);

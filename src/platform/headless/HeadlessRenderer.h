@@ -2,6 +2,7 @@
 // Walks and batches the frame exactly as the GL renderer does and counts the
 // draw calls and triangles it would cost; draws no pixels.
 #include "platform/Renderer.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/RenderBatcher.h"
 
 namespace ch {
@@ -19,6 +20,7 @@ public:
 
 private:
     RenderBatcher batcher_;
+    ParticlePass particles_;
     RenderStats stats_;
     bool counting_;
 };

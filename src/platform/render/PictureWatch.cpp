@@ -7,9 +7,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/Road.h"
 #include "platform/render/SceneLook.h"
 #include "platform/render/Terrain.h"
+#include "platform/render/WeatherLook.h"
 
 namespace ch {
 
@@ -28,7 +30,7 @@ void mix(uint64_t& h, const void* data, size_t n) {
 bool drawn(const Component& c) {
     const std::type_info& t = typeid(c);
     return t == typeid(MeshRenderer) || t == typeid(Terrain) || t == typeid(Road) || t == typeid(Camera) ||
-           t == typeid(Light) || t == typeid(SceneLook);
+           t == typeid(Light) || t == typeid(SceneLook) || t == typeid(ParticleEmitter);
 }
 
 void hashObject(uint64_t& h, const Object& o) {
@@ -46,6 +48,9 @@ void hashObject(uint64_t& h, const Object& o) {
             mix(h, &r, sizeof r);
         } else if (const auto* m = dynamic_cast<const MeshRenderer*>(raw)) {
             mix(h, &m->color, sizeof m->color);
+        } else if (typeid(*raw) == typeid(ParticleEmitter)) {
+            const double now = particleClock();  // particles move while game time runs
+            mix(h, &now, sizeof now);
         }
         any = true;
     }
@@ -62,6 +67,11 @@ bool sameQuads(const std::vector<UIQuad>& a, const std::vector<UIQuad>& b) {
 uint64_t PictureWatch::sceneHash(const std::vector<Object*>& roots) {
     uint64_t h = 14695981039346656037ull;
     for (const Object* r : roots) hashObject(h, *r);
+    // Weather fading in or out changes the picture with nothing moving.
+    if (!roots.empty()) {
+        const float w = WeatherLook::totalWeight(roots.front()->scene(), particleClock());
+        mix(h, &w, sizeof w);
+    }
     return h;
 }
 

@@ -13,9 +13,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/Road.h"
 #include "platform/render/SceneLook.h"
 #include "platform/render/Terrain.h"
+#include "platform/render/WeatherLook.h"
 #include "platform/ui/TextureCache.h"
 
 namespace ch {
@@ -420,6 +422,8 @@ void RenderBatcher::finishLook(glm::ivec2 size) {
         l.fogStart = s->fogStart;
         l.fogEnd = std::max(s->fogEnd, s->fogStart + 0.01f);
     }
+    // Rain and dust dim and tint the look while they are on, fading in and out.
+    if (const Component* at = camera_ ? camera_ : sceneLook_) WeatherLook::blend(l, at->object().scene(), particleClock());
     // Lower tiers see less far: the fog closes in so nothing pops out of it.
     l.fogStart *= quality_.drawDistance;
     l.fogEnd *= quality_.drawDistance;

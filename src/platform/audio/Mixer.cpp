@@ -8,6 +8,10 @@ namespace ch {
 namespace {
 
 constexpr int kStopFadeFrames = 256;  // about 6 ms
+// A loop that does not begin at zero (music, an engine cut from its cycle)
+// comes in over a few milliseconds; it would click otherwise. One-shots are
+// made with their own attack and keep their first transient.
+constexpr int kStartFadeFrames = 128;  // about 3 ms
 
 // Transparent below 0.8, then bends smoothly towards 1 instead of clipping.
 inline float limit(float x) {
@@ -165,12 +169,15 @@ void Mixer::mix(float* out, int frames) {
         }
         if (!b.isReady() || b.pcm.empty()) continue;
         const Gains target = targetGains(v);
+        const bool starting = v.fresh && v.p.loop && b.pcm[static_cast<size_t>(v.pos)] != 0;
         if (v.fresh) {
-            v.gainL = target.left;
-            v.gainR = target.right;
+            v.gainL = starting ? 0.0f : target.left;
+            v.gainR = starting ? 0.0f : target.right;
             v.fresh = false;
         }
-        const int rampFrames = v.stopping ? std::min(frames, kStopFadeFrames) : frames;
+        const int rampFrames = v.stopping ? std::min(frames, kStopFadeFrames)
+                               : starting ? std::min(frames, kStartFadeFrames)
+                                          : frames;
         const int n = v.stopping ? rampFrames : frames;
         const float dL = (target.left - v.gainL) / rampFrames;
         const float dR = (target.right - v.gainR) / rampFrames;

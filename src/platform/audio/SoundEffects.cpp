@@ -119,6 +119,10 @@ std::vector<float> skid(const Context& ctx) {
     Svf grit, rough;
     grit.set(2900, 1.1, rate);
     rough.set(1150, 5.0, rate);
+    // Two gentle poles over the grit: rubber on tarmac, not a fizz up to 20 kHz.
+    OnePole soften1, soften2;
+    soften1.set(5500, rate);
+    soften2.set(5500, rate);
     double phase = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -128,7 +132,7 @@ std::vector<float> skid(const Context& ctx) {
         const float tone = sinCycles(phase) + 0.35f * sinCycles(2.0 * phase) + 0.12f * sinCycles(3.0 * phase);
         const float n = noise.next();
         const float flutter = 0.8f + 0.2f * sinCycles(11.0 * t + 0.5 * w);
-        x[i] = flutter * (0.55f * tone + 0.9f * rough.band(n)) + 0.45f * grit.band(n);
+        x[i] = flutter * (0.55f * tone + 0.9f * rough.band(n)) + 0.45f * soften2.low(soften1.low(grit.band(n)));
     }
     auto out = closeLoop(std::move(x), loop, fade, true);
     normalize(out, 0.6f);
@@ -167,13 +171,18 @@ std::vector<float> brake(const Context& ctx) {
     hiss.set(4800, 0.9, rate);
     air.set(2200, 0.7, rate);
     chuff.set(420, 1.2, rate);
+    // The air's top octaves rounded off: a hiss, not a fizz up to 20 kHz.
+    OnePole round1, round2;
+    round1.set(7000, rate);
+    round2.set(7000, rate);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / rate;
         const float n = noise.next();
         const float attack = std::min(1.0f, t / 0.012f);
         const float body = attack * (0.25f + 0.75f * std::exp(-t / 0.18f)) * std::exp(-t / 0.45f);
         const float tail = std::max(0.0f, 1.0f - t / 1.0f);
-        out[i] = body * tail * (hiss.band(n) + 0.6f * air.high(n)) + 1.4f * std::exp(-t / 0.045f) * attack * chuff.band(n);
+        const float bright = round2.low(round1.low(hiss.band(n) + 0.6f * air.high(n)));
+        out[i] = body * tail * bright + 1.4f * std::exp(-t / 0.045f) * attack * chuff.band(n);
     }
     normalize(out, 0.7f);
     return out;

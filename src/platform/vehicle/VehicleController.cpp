@@ -69,6 +69,8 @@ constexpr float kWheelReturn = 540.0f;  // degrees per second the released wheel
 // a parked truck sounds the same before, while and after it is driven.
 constexpr float kIdlePitch = 0.6f;
 constexpr float kIdleVolume = 0.45f;
+constexpr double kBrakeHissGap = 1.5;  // seconds of game time between two brake hisses
+constexpr float kSkidRise = 6.0f, kSkidFall = 3.0f;  // skid volume per second, swelling and dying
 
 // A thumb can press it: on screen, and its image (if any) not disabled.
 bool touchable(const Object& o) {
@@ -388,10 +390,14 @@ void VehicleController::playSounds() {
         if (!e->isPlaying()) e->play();
     }
     if (AudioSource* s = skidSound.get()) {
-        const float vol = std::clamp((slip_ - 0.15f) * 2.0f, 0.0f, 1.0f);
-        s->setVolume(vol);
-        if (vol > 0 && !s->isPlaying()) s->play();
-        if (vol <= 0 && s->isPlaying()) s->stop();
+        // The squeal swells and dies over a few frames rather than snapping
+        // on and off with every flicker of the slip.
+        const float want = std::clamp((slip_ - 0.15f) * 2.0f, 0.0f, 1.0f);
+        const float dt = Time::deltaTime();
+        skidLevel_ = approach(skidLevel_, want, (want > skidLevel_ ? kSkidRise : kSkidFall) * dt);
+        s->setVolume(skidLevel_);
+        if (skidLevel_ > 0 && !s->isPlaying()) s->play();
+        if (skidLevel_ <= 0 && s->isPlaying()) s->stop();
     }
     if (AudioSource* w = windSound.get()) {
         const float t = std::clamp(speed / top, 0.0f, 1.0f);
@@ -400,10 +406,14 @@ void VehicleController::playSounds() {
         if (t > 0.05f && !w->isPlaying()) w->play();
     }
     if (AudioSource* b = brakeSound.get()) {
-        // The air brakes hiss once as they bite.
+        // The air brakes hiss once as they bite; a foot dabbing at the pedal
+        // (the autopilot through a bend) gets one hiss, not a rattle of them.
         const bool was = brakeHiss_;
         brakeHiss_ = braking_;
-        if (braking_ && !was) b->play();
+        if (braking_ && !was && Time::time() - lastHiss_ >= kBrakeHissGap) {
+            lastHiss_ = Time::time();
+            b->play();
+        }
     }
 }
 

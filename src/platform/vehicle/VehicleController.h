@@ -119,8 +119,10 @@ private:
     bool thumbOnWheel_ = false;
     vec2 lastThumb_{0.0f};  // relative to the wheel's centre
     float slip_ = 0;
+    float skidLevel_ = 0;  // the squeal's volume, easing after the slip
     bool braking_ = false;
     bool brakeHiss_ = false;
+    double lastHiss_ = -1e9;  // game time of the last brake hiss
     std::vector<Ref<Object>> wheelObjects_;
     std::vector<quat> wheelRest_;
     float wheelbase_ = 5.0f;

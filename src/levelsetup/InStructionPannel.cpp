@@ -1,6 +1,7 @@
 #include "levelsetup/InStructionPannel.h"
 
 #include "platform/AdService.h"
+#include "platform/PartOf.h"
 #include "platform/Registry.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UIImage.h"
@@ -30,14 +31,6 @@ const Registration<InStructionPannel> reg("InStructionPannel", [](auto& c) {
         .handler("t1", &InStructionPannel::t1)
         .invokes("t1");
 });
-
-// A part the object lacks is a missing reference: the handler ends there.
-template <class Part>
-Part& partOf(const Ref<Object>& o) {
-    Part* p = o->get<Part>();
-    if (!p) throw MissingReference();
-    return *p;
-}
 }  // namespace
 
 void InStructionPannel::start() {

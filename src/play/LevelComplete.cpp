@@ -2,6 +2,7 @@
 
 #include "platform/AdService.h"
 #include "platform/Cash.h"
+#include "platform/PartOf.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/audio/AudioSource.h"
@@ -38,14 +39,6 @@ const Registration<LevelComplete> reg("LevelComplete", [](auto& c) {
         .handler("t1", &LevelComplete::t1)
         .invokes("t1");
 });
-
-// A part the object lacks is a missing reference: the handler ends there.
-template <class Part>
-Part& partOf(const Ref<Object>& o) {
-    Part* p = o->get<Part>();
-    if (!p) throw MissingReference();
-    return *p;
-}
 
 // The rigid body and the box collider are declared by the physics backend,
 // whose headers game code does not include; both are reached here as the

@@ -1,5 +1,6 @@
 #include "world/CheetahActive.h"
 
+#include "platform/PartOf.h"
 #include "platform/Registry.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -13,13 +14,6 @@ const Registration<CheetahActive> reg("CheetahActive", [](auto& c) {
         .handler("t1", &CheetahActive::t1)
         .invokes("t1");
 });
-
-template <class Part>
-Part& partOf(const Ref<Object>& o) {
-    Part* p = o->get<Part>();
-    if (!p) throw MissingReference();
-    return *p;
-}
 }  // namespace
 
 void CheetahActive::triggerEnter(const std::string& otherTag) {

@@ -1,5 +1,6 @@
 #include "world/GorrilaActiveAnim1.h"
 
+#include "platform/PartOf.h"
 #include "platform/Registry.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -13,13 +14,6 @@ const Registration<GorrilaActiveAnim1> reg("GorrilaActiveAnim1", [](auto& c) {
         .handler("t1", &GorrilaActiveAnim1::t1)
         .invokes("t1");
 });
-
-template <class Part>
-Part& partOf(const Ref<Object>& o) {
-    Part* p = o->get<Part>();
-    if (!p) throw MissingReference();
-    return *p;
-}
 }  // namespace
 
 void GorrilaActiveAnim1::triggerEnter(const std::string& otherTag) {

@@ -30,6 +30,8 @@ struct FieldInfo {
     // For texts (and lists of texts) naming content files: each value names
     // content/<folder>/<value><extension>, which `crudehaul --check` must find.
     std::string folder, extension;
+    // For texts that pick one of a few words (a particle kind): the words.
+    std::vector<std::string> choices;
 };
 
 struct ClassInfo {
@@ -145,6 +147,11 @@ public:
     ClassBuilder& names(const std::string& folder, const std::string& extension = "") {
         info_.fields.back().folder = folder;
         info_.fields.back().extension = extension;
+        return *this;
+    }
+    // The text field just declared must be one of `words` (checked at load).
+    ClassBuilder& oneOf(std::vector<std::string> words) {
+        info_.fields.back().choices = std::move(words);
         return *this;
     }
     // A handler the class schedules by name with invoke(); it must be one of its handlers.

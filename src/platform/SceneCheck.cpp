@@ -1,5 +1,6 @@
 #include "platform/SceneCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -121,6 +122,15 @@ void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* b
     for (const auto& c : o.components) {
         for (const auto& f : c.fields)
             if (!f.field->folder.empty()) checkNamedFiles(c, f, dir, errors);
+        for (const auto& f : c.fields) {
+            const auto& words = f.field->choices;
+            const auto* text = std::get_if<std::string>(&f.value);
+            if (words.empty() || !text || std::find(words.begin(), words.end(), *text) != words.end()) continue;
+            std::string list;
+            for (const auto& w : words) list += (list.empty() ? "" : ", ") + w;
+            errors.push_back(
+                LoadError(f.pos, c.cls->name + "." + f.field->name + ": '" + *text + "' is not one of " + list).what());
+        }
         for (const auto& f : c.fields) {
             if (f.field->type != FieldType::Component) continue;
             const auto& r = std::get<RefPath>(f.value);

@@ -4,7 +4,8 @@
 // class; every button call names a class, one of its handlers, and a target
 // that carries the class, or names a handler alone that exactly one component
 // of its target has; every field naming a content file (a model, a
-// texture, an animation file) finds it in `contentDir`. Each problem is
+// texture, an animation file) finds it in `contentDir`; a text that picks
+// one of a few words (a particle kind) is one of them. Each problem is
 // appended to `errors` as "file:line:column: message" at the value that is wrong.
 #include <string>
 #include <vector>

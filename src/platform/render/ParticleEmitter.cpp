@@ -10,6 +10,7 @@ namespace ch {
 namespace {
 const Registration<ParticleEmitter> reg("ParticleEmitter", [](auto& c) {
     c.field("kind", &ParticleEmitter::kind)
+        .oneOf({"rain", "dust", "splash", "exhaust"})
         .field("rate", &ParticleEmitter::rate)
         .field("lifetime", &ParticleEmitter::lifetime)
         .field("size", &ParticleEmitter::size)

@@ -34,6 +34,7 @@ constexpr float kMaxStep = 0.1f;
 
 float wrapInto(float v, float half) {
     if (half <= 0.0f) return 0.0f;
+    if (v >= -half && v <= half) return v;  // most are inside: no division
     const float span = 2.0f * half;
     v = std::fmod(v + half, span);
     if (v < 0.0f) v += span;

@@ -126,7 +126,13 @@ TEST(SdlWindow, MinimisedInTheBackgroundOrUnfocusedTheWindowSaysSo) {
     auto window = SdlWindow::create(error);
     SKIP_WITHOUT_DISPLAY(window, error);
     InputFrame in;
-    nextFrame(*window, in);
+    // The display's own events for a new window (shown, exposed, focus) come
+    // when they come on a loaded machine: let them all arrive first, so none
+    // lands between a case's pushed event and its check.
+    for (int i = 0; i < 30; ++i) {
+        nextFrame(*window, in);
+        SDL_Delay(10);
+    }
     auto windowEvent = [](Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;

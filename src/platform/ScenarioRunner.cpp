@@ -62,7 +62,7 @@ bool objectPath(const std::string& w) { return w.size() > 1 && w[0] == '/' && w.
 
 // Where a line names an object: a reference field, a component's own object,
 // or a path.
-bool objectSpec(const std::string& w) {
+bool namesObject(const std::string& w) {
     std::string a, b;
     return objectPath(w) || splitDotted(w, a, b) || bareComponent(w);
 }
@@ -149,7 +149,7 @@ std::string checkShape(const std::vector<std::string>& w) {
         return checkShape(std::vector<std::string>(w.begin() + 2, w.end()));
     }
     if (cmd == "press") return n == 2 && splitDotted(w[1], a, b) ? "" : "usage: press Class.handler";
-    if (cmd == "click") return n == 2 && objectSpec(w[1]) ? "" : "usage: click Class.Field";
+    if (cmd == "click") return n == 2 && namesObject(w[1]) ? "" : "usage: click Class.Field";
     if (cmd == "key") return n == 2 && w[1] == "back" ? "" : "usage: key back";
     if (cmd == "hold" || cmd == "release") {
         static const std::set<std::string> controls{"gas", "brake", "handbrake", "left", "right"};
@@ -168,7 +168,7 @@ std::string checkShape(const std::vector<std::string>& w) {
             *toInt(w[4]) <= INT32_MAX)
             return "";
         if (n == 5 && w[1] == "pref" && w[3] == "text" && quoted(w[4])) return "";
-        if (n == 6 && w[1] == "position" && objectSpec(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]))
+        if (n == 6 && w[1] == "position" && namesObject(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]))
             return "";
         return "usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer) | set position Class.Field X Y Z";
     }
@@ -186,17 +186,17 @@ std::string checkShape(const std::vector<std::string>& w) {
             return "usage: expect pref KEY == N | expect pref KEY text \"T\" | expect pref KEY absent";
         }
         if (what == "active")
-            return n == 4 && objectSpec(w[2]) && (w[3] == "true" || w[3] == "false")
+            return n == 4 && namesObject(w[2]) && (w[3] == "true" || w[3] == "false")
                        ? ""
                        : "usage: expect active Class.Field true|false";
         if (what == "enabled")
-            return n == 5 && objectSpec(w[2]) && (w[4] == "true" || w[4] == "false")
+            return n == 5 && namesObject(w[2]) && (w[4] == "true" || w[4] == "false")
                        ? ""
                        : "usage: expect enabled Class.Field COMPONENT true|false";
         if (what == "text")
-            return n == 4 && objectSpec(w[2]) && quoted(w[3]) ? "" : "usage: expect text Class.Field \"T\"";
+            return n == 4 && namesObject(w[2]) && quoted(w[3]) ? "" : "usage: expect text Class.Field \"T\"";
         if (what == "position")
-            return n == 7 && objectSpec(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]) &&
+            return n == 7 && namesObject(w[2]) && toNumber(w[3]) && toNumber(w[4]) && toNumber(w[5]) &&
                            toNumber(w[6])
                        ? ""
                        : "usage: expect position Class.Field X Y Z TOL";
@@ -211,12 +211,12 @@ std::string checkShape(const std::vector<std::string>& w) {
             return n == 4 && toInt(w[3]) ? "" : "usage: expect loaded SCENE N";
         if (what == "opened") return n == 3 && quoted(w[2]) ? "" : "usage: expect opened \"ADDRESS\"";
         if (what == "kinematic")
-            return n == 4 && objectSpec(w[2]) && (w[3] == "true" || w[3] == "false")
+            return n == 4 && namesObject(w[2]) && (w[3] == "true" || w[3] == "false")
                        ? ""
                        : "usage: expect kinematic Class.Field true|false";
-        if (what == "camera") return n == 3 && objectSpec(w[2]) ? "" : "usage: expect camera Class.Field";
+        if (what == "camera") return n == 3 && namesObject(w[2]) ? "" : "usage: expect camera Class.Field";
         if (what == "animator")
-            return n == 4 && objectSpec(w[2]) ? "" : "usage: expect animator Class.Field STATE";
+            return n == 4 && namesObject(w[2]) ? "" : "usage: expect animator Class.Field STATE";
         return "unknown expectation '" + what + "'";
     }
     return "unknown line '" + cmd + "'";
@@ -300,17 +300,17 @@ int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
     // Class.member lookups: the one component of that class whose object is
     // active in the hierarchy; if none is, the only one there is.
     std::string failure;
-    auto findComponent = [&](const std::string& spec) -> Component* {
-        const size_t open = spec.find('[');
+    auto findComponent = [&](const std::string& name) -> Component* {
+        const size_t open = name.find('[');
         if (open != std::string::npos) {
-            const std::string cls = spec.substr(0, open), path = spec.substr(open + 1, spec.size() - open - 2);
+            const std::string cls = name.substr(0, open), path = name.substr(open + 1, name.size() - open - 2);
             Object* o = engine_.scene().find(path);
             if (!o) o = engine_.persistent().find(path);
             Component* c = o ? o->getByClass(cls) : nullptr;
             if (!c) failure = o ? "no " + cls + " on " + path : "no object " + path;
             return c;
         }
-        const std::string& cls = spec;
+        const std::string& cls = name;
         std::vector<Component*> all, active;
         for (Scene* s : {&engine_.scene(), &engine_.persistent()})
             for (Component* c : s->componentsInOrder())

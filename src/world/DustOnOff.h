@@ -1,6 +1,7 @@
 #pragma once
 // A stretch of road that raises dust: the three effect objects run while
-// the truck drives through the volume and stop when it leaves.
+// the truck drives through the volume and stop when it leaves. WaterScript
+// takes the same steps on its own three.
 #include <string>
 
 #include "platform/Component.h"

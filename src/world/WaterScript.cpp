@@ -10,18 +10,4 @@ const Registration<WaterScript> reg("WaterScript", [](auto& c) {
 });
 }  // namespace
 
-void WaterScript::triggerEnter(const std::string& otherTag) {
-    if (otherTag == "Player") show(true);
-}
-
-void WaterScript::triggerLeave(const std::string& otherTag) {
-    if (otherTag == "Player") show(false);
-}
-
-void WaterScript::show(bool on) {
-    Dust->setActive(on);
-    Dust2->setActive(on);
-    Dust3->setActive(on);
-}
-
 }  // namespace ch

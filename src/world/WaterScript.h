@@ -1,23 +1,10 @@
 #pragma once
-// A stretch of road that raises water: the three effect objects run while
-// the truck drives through the volume and stop when it leaves.
-#include <string>
-
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Ref.h"
+// Shallow water the truck splashes through: the same steps as DustOnOff,
+// on its own three effect objects (the fields keep DustOnOff's names).
+#include "world/DustOnOff.h"
 
 namespace ch {
 
-class WaterScript : public Component {
-public:
-    Ref<Object> Dust, Dust2, Dust3;
-
-    void triggerEnter(const std::string& otherTag) override;
-    void triggerLeave(const std::string& otherTag) override;
-
-private:
-    void show(bool on);
-};
+class WaterScript final : public DustOnOff {};
 
 }  // namespace ch

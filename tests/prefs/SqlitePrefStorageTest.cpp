@@ -10,6 +10,7 @@
 #include <functional>
 #include <poll.h>
 
+#include "PlaySession.h"
 #include "PrefTestDir.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 
@@ -69,26 +70,6 @@ TEST(SqlitePrefStore, ValuesSurviveARestartWhateverTheKeyOrTextHolds) {
     EXPECT_TRUE(movedAside(dir).empty());
 }
 
-// One row per line of SQL, as a player with a database tool reads them.
-std::vector<std::string> rows(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::vector<std::string> out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"(cannot open)"};
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) out.push_back(sqlite3_errmsg(db));
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            auto t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            row += (i ? "|" : "") + std::string(t ? t : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 TEST(SqlitePrefStore, AValueTheGameCannotHoldIsSetAsideWithOneLineAndTheRestLoads) {
     struct Case {
         std::string sql;
@@ -141,9 +122,9 @@ TEST(SqlitePrefStore, AValueTheGameCannotHoldIsSetAsideWithOneLineAndTheRestLoad
         const std::string held = c.kept.starts_with("blob") ? "typeof(coalesce(int_value, text_value)) || '|'"
                                                             : "typeof(coalesce(int_value, text_value)) || '|' || "
                                                               "coalesce(int_value, text_value)";
-        EXPECT_EQ(rows(path, "SELECT key, " + held + " FROM prefs_set_aside"),
+        EXPECT_EQ(test::query(path, "SELECT key, " + held + " FROM prefs_set_aside"),
                   std::vector<std::string>{"Big|" + c.kept});
-        EXPECT_EQ(rows(path, "SELECT int_value FROM prefs WHERE key = 'Big'"), std::vector<std::string>{"5"});
+        EXPECT_EQ(test::query(path, "SELECT int_value FROM prefs WHERE key = 'Big'"), std::vector<std::string>{"5"});
         testing::internal::CaptureStderr();
         auto again = openPrefStore(path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said again at the next start";

@@ -41,7 +41,7 @@ struct Level {
         frames(2);
         ch::Object* card = engine->scene().find("Levels/Level3/Instructions");
         if (!card) throw std::runtime_error("no instruction card for level 3");
-        for (const auto& c : card->components()) engine->callHandler(*c, "Skip");
+        engine->callHandler(*card, "Skip");
         frames(200);
         std::string error;
         if (physics && !ch::vehicleAutopilot(true, error)) throw std::runtime_error(error);

@@ -143,6 +143,12 @@ bool Engine::callHandler(Component& c, std::string_view handler) {
     return true;
 }
 
+bool Engine::callHandler(Object& o, std::string_view handler) {
+    for (const auto& c : o.components())
+        if (callHandler(*c, handler)) return true;
+    return false;
+}
+
 void Engine::guarded(Component& c, std::string_view what, const std::function<void()>& step) {
     if (!c.lifeToken()->alive) return;  // destroyed earlier in this frame
     try {

@@ -101,6 +101,9 @@ public:
     // the handler there, another exception is reported once, and the frame
     // goes on. `what` names the step for that report ("update", a handler).
     bool callHandler(Component& c, std::string_view handler);
+    // The handler on the first component of `o` that has it (a button's
+    // handler-alone call, where the loader made sure there is one).
+    bool callHandler(Object& o, std::string_view handler);
     void guarded(Component& c, std::string_view what, const std::function<void()>& step);
     // The lifecycle of components that came on: every one created, then every
     // enabled one started, then each told it is live. Scene loads and objects

@@ -38,9 +38,7 @@ Object* need(EngineHarness& h, const std::string& path) {
 }
 
 void press(EngineHarness& h, const std::string& path, const char* handler) {
-    Object* o = need(h, path);
-    for (const auto& c : o->components())
-        if (h.engine->callHandler(*c, handler)) return;
+    if (h.engine->callHandler(*need(h, path), handler)) return;
     throw std::runtime_error(path + " has no handler " + handler);
 }
 

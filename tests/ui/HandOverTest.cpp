@@ -15,7 +15,7 @@ TEST(HandOver, GoShowsAsTheTruckIsHandedOverAndIsGoneASecondLater) {
     h.prefs.setInt("1CH", 1);
     h.engine->start();
     h.frames(1);
-    for (const auto& c : h.find("Levels/Level2/Instructions")->components()) h.engine->callHandler(*c, "Skip");
+    h.engine->callHandler(*h.find("Levels/Level2/Instructions"), "Skip");
     h.frames(170);
     ASSERT_NE(h.find("Hud/DR/Go"), nullptr);
     EXPECT_FALSE(h.find("Hud/DR")->activeSelf());

@@ -53,7 +53,7 @@ TEST(PressFeedback, APedalGoesDownUnderTheFootAndStillDrives) {
     h.frames(1);
     Object* card = h.find("Levels/Level1/Instructions");
     ASSERT_NE(card, nullptr);
-    for (const auto& c : card->components()) h.engine->callHandler(*c, "Skip");
+    h.engine->callHandler(*card, "Skip");
     h.frames(190);
     Object* gas = h.find("Hud/Gas");
     ASSERT_TRUE(gas && gas->activeInHierarchy());

@@ -22,12 +22,8 @@ bool UIButton::run(const std::string& what) {
     Object* t = target.get();
     if (!t) return false;  // left empty in the scene: the press does nothing
     const size_t dot = what.find('.');
-    if (dot == std::string::npos) {
-        // The loader made sure exactly one component here has it.
-        for (const auto& c : t->components())
-            if (c->classInfo().hasHandler(what)) return Engine::current().callHandler(*c, what);
-        return false;
-    }
+    // The loader made sure exactly one component here has a handler named alone.
+    if (dot == std::string::npos) return Engine::current().callHandler(*t, what);
     const std::string cls = what.substr(0, dot), handler = what.substr(dot + 1);
     Component* comp = t->getByClass(cls);
     if (!comp) return false;

@@ -127,9 +127,11 @@ TEST(SdlWindow, MinimisedInTheBackgroundOrUnfocusedTheWindowSaysSo) {
     SKIP_WITHOUT_DISPLAY(window, error);
     InputFrame in;
     // The display's own events for a new window (shown, exposed, focus) come
-    // when they come on a loaded machine: let them all arrive first, so none
-    // lands between a case's pushed event and its check.
-    for (int i = 0; i < 30; ++i) {
+    // when they come on a loaded machine: wait until none has come for 0.2 s
+    // (at most 5 s), so none lands between a case's pushed event and its check.
+    for (int quiet = 0, waited = 0; quiet < 20 && waited < 500; ++waited) {
+        SDL_PumpEvents();
+        quiet = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0 ? 0 : quiet + 1;
         nextFrame(*window, in);
         SDL_Delay(10);
     }

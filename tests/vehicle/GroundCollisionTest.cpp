@@ -1,6 +1,8 @@
 // The physics ground is the ground that is drawn: terrain heightfield and road mesh.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/Engine.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/render/Road.h"
@@ -39,6 +41,63 @@ TEST(GroundCollision, WheelsMeetTheTerrainAndTheRoadWhereTheyAreDrawn) {
     // On the road: its surface.
     for (const vec3& p : {vec3(0, 0, 500), vec3(300, 0, 200), vec3(150, 0, 1250)})
         EXPECT_NEAR(groundUnder(world, p.x, p.z), 0.0f, 0.05f);
+}
+
+// A road's rays go through its grid instead of Bullet's BVH walk: the very
+// same hit (object, fraction, point, normal, to the last bit) for every kind
+// of ray, or the trucks would drive differently.
+TEST(GroundCollision, RoadRaysFindExactlyWhatBulletsOwnWalkFinds) {
+    auto xyz = [](const btVector3& v) { return std::array<float, 3>{v.x(), v.y(), v.z()}; };
+    test::Track t;
+    t.drive(1);
+    t.h.frames(1);
+    auto& world = *BulletPhysicsWorld::current();
+    struct Walked : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return obj->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    struct Case {
+        const char* name;
+        vec3 start, along;  // from a point on the road's centre line, `across` to its right
+        float across;
+    };
+    const Case cases[] = {
+        {"a wheel's ray, straight down", {0, 1.0f, 0}, {0, -1.2f, 0}, 0},
+        {"a leaning truck's wheel", {0.3f, 1.0f, 0.2f}, {0.25f, -1.2f, -0.15f}, 2.5f},
+        {"over the lane edge and shoulder", {0, 1.0f, 0}, {0, -1.6f, 0}, 5.6f},
+        {"out at the shoulder's foot", {0.1f, 1.0f, 0}, {0.05f, -2.5f, 0}, 6.9f},
+        {"long and steep, across many cells", {-12, 30, -9}, {24, -60, 18}, 0},
+        {"grazing, nearly flat", {-20, 0.3f, 0}, {40, -0.35f, 1}, 0},
+        {"from below", {0, -1.0f, 0}, {0, 2.0f, 0}, 1.0f},
+    };
+    const auto centre = t.obj("Circuit").get<Road>()->worldCentreLine();
+    int onRoad = 0, elsewhere = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i + 1 < centre.size(); i += 3) {
+            const vec3 dir = glm::normalize(centre[i + 1] - centre[i]);
+            const vec3 right(dir.z, 0, -dir.x);
+            const vec3 a = centre[i] + right * c.across + c.start + right * 0.013f * float(i % 7);
+            const btVector3 from = toBt(a), to = toBt(a + c.along);
+            btVector3 p, n;
+            btScalar f = -1;
+            const btCollisionObject* hit = world.raycastSolid(from, to, nullptr, p, n, f);
+            Walked walked(from, to);
+            world.dynamics().rayTest(from, to, walked);
+            ASSERT_EQ(hit, walked.m_collisionObject) << "ray " << i;
+            if (!hit) continue;
+            EXPECT_EQ(f, walked.m_closestHitFraction) << "ray " << i;
+            EXPECT_EQ(xyz(p), xyz(walked.m_hitPointWorld)) << "ray " << i;
+            EXPECT_EQ(xyz(n), xyz(walked.m_hitNormalWorld.normalized())) << "ray " << i;
+            (hit->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ? onRoad : elsewhere)++;
+        }
+    }
+    // Both kinds were compared: hits on the road, and rays it let through to the terrain.
+    EXPECT_GT(onRoad, 500);
+    EXPECT_GT(elsewhere, 50);
 }
 
 // Ground made after the scene loaded (a spawned prefab, a script's object)

@@ -1,6 +1,7 @@
 #include "platform/bullet/BulletPhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -403,6 +404,7 @@ void BulletPhysicsWorld::syncGround() {
             g->inWorld = false;
             gs.build();
             g->object.setCollisionShape(gs.shape.get());
+            g->object.setUserPointer(gs.rays.get());  // raycastSolid's way into a road
             g->version = 0;
         }
         on = on && gs.shape;
@@ -525,6 +527,39 @@ void BulletPhysicsWorld::updateTriggers() {
 
 // ---- the step -------------------------------------------------------------------------------
 
+namespace {
+
+// What btCollisionWorld::rayTestSingle does with a triangle mesh, with the
+// mesh's ray grid in place of its BVH walk: the same ray in the mesh's
+// space, the same triangle test, the same report to the result.
+void rayTestRoad(const btCollisionObject& road, const MeshRayGrid& grid, btCollisionWorld::RayResultCallback& result,
+                 const btVector3& from, const btVector3& to) {
+    struct Bridge : btTriangleRaycastCallback {
+        btCollisionWorld::RayResultCallback& result;
+        const btCollisionObject& object;
+        const btTransform& world;
+        Bridge(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r,
+               const btCollisionObject& o, const btTransform& w)
+            : btTriangleRaycastCallback(a, b, r.m_flags), result(r), object(o), world(w) {}
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            const btVector3 worldNormal = world.getBasis() * normal;
+            btCollisionWorld::LocalRayResult hit(&object, &info, worldNormal, fraction);
+            return result.addSingleResult(hit, true);
+        }
+    };
+    const btTransform& world = road.getWorldTransform();
+    const btTransform toLocal = world.inverse();
+    const btVector3 fromLocal = toLocal * from, toLocalEnd = toLocal * to;
+    Bridge bridge(fromLocal, toLocalEnd, result, road, world);
+    bridge.m_hitFraction = result.m_closestHitFraction;
+    grid.performRaycast(bridge, fromLocal, toLocalEnd);
+}
+
+}  // namespace
+
 const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to,
                                                           const btCollisionObject* ignore, btVector3& hitPoint,
                                                           btVector3& hitNormal, btScalar& fraction) const {
@@ -535,7 +570,16 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj == ignore || !obj->hasContactResponse()) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
+            if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+            // A road is tested here, in the broadphase's order, by its grid;
+            // Bullet is told to skip it.
+            if (obj->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && obj->getUserPointer()) {
+                auto& self = const_cast<SolidOnly&>(*this);
+                rayTestRoad(*obj, *static_cast<const MeshRayGrid*>(obj->getUserPointer()), self, m_rayFromWorld,
+                            m_rayToWorld);
+                return false;
+            }
+            return true;
         }
     };
     SolidOnly cb(from, to, ignore);

@@ -26,6 +26,7 @@ bool GroundShape::stale() const {
 }
 
 void GroundShape::build() {
+    rays.reset();
     shape.reset();
     mesh.reset();
     heights.clear();
@@ -60,7 +61,10 @@ void GroundShape::build() {
         mesh = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(),
                                                             int(3 * sizeof(int)), int(m.positions.size()),
                                                             vertices.data(), int(3 * sizeof(float)));
-        shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        auto bvh = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        rays = std::make_unique<MeshRayGrid>(*bvh);
+        if (!rays->usable()) rays.reset();
+        shape = std::move(bvh);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Ref.h"
+#include "platform/bullet/MeshRayGrid.h"
 
 namespace ch {
 
@@ -28,6 +29,7 @@ struct GroundShape {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::unique_ptr<btCollisionShape> shape;
     btTransform local = btTransform::getIdentity();  // shape in its object's frame
+    std::unique_ptr<MeshRayGrid> rays;  // a road's quick way to its triangles; goes before the shape
 
     bool live() const;
     const Component* source() const;

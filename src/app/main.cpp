@@ -1,6 +1,5 @@
 // The crudehaul program: options, backends (desktop or headless), the loop.
 #include <CLI/CLI.hpp>
-#include <malloc.h>
 
 #include <chrono>
 #include <clocale>
@@ -22,6 +21,7 @@
 #include "app/FramePacer.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
+#include "platform/FreedMemory.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
             // A scene load leaves its parse tables freed but resident: hand them back.
             if (&engine.scene() != lastScene) {
                 lastScene = &engine.scene();
-                malloc_trim(0);
+                ch::returnFreedMemory();
             }
             if (attract) attract->frame(engine);
             if (demoReport) demoReport->frame(ch::Time::time(), stderr);

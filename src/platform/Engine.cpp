@@ -63,11 +63,7 @@ void Engine::showNotice(std::string text, double seconds) {
 
 void Engine::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
 
-void Engine::start() {
-    instantiate(config_.bootScene);
-    // The boot card is on screen; parse the other scenes meanwhile.
-    library_->prefetchAll();
-}
+void Engine::start() { instantiate(config_.bootScene); }
 
 void Engine::loadNow(const std::string& name) { instantiate(name); }
 
@@ -329,6 +325,12 @@ void Engine::frame(double realDt) {
 
     // 7. Render: camera, UI canvas, ad overlays; nothing while nobody sees it.
     if (renderer_->drawsPictures() && !input_.hidden) draw(screen);
+    // The first picture is up; the other scenes parse while it shows. Not
+    // before: on a phone's few cores the parse would hold that picture back.
+    if (!parsingAhead_) {
+        parsingAhead_ = true;
+        library_->prefetchAll();
+    }
     if (afterFrame) afterFrame(realDt);
 }
 

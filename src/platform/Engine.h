@@ -182,6 +182,7 @@ private:
     PictureWatch picture_;
     double lastDrawn_ = -1e9;
     bool sceneFresh_ = false;  // instantiated, its first per-frame steps not yet run
+    bool parsingAhead_ = false;  // the other scenes are being parsed in the background
     std::set<std::string> reported_;  // "Class.step" already reported as failing
     std::time_t clockStart_ = 0;
     double clockOffset_ = 0;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/ContentFormat.h"
+#include "platform/FreedMemory.h"
 #include "platform/LoadError.h"
 #include "platform/Registry.h"
 #include "platform/SceneCheck.h"
@@ -115,7 +116,39 @@ const SceneTemplate& SceneLibrary::get(const std::string& name) {
     const Entry& e = parsed(name);
     if (!e.errors.empty()) throw LoadError(e.errors);
     if (std::find(loaded_.begin(), loaded_.end(), name) == loaded_.end()) loaded_.push_back(name);
+    keepNear(name, *e.scene);
     return *e.scene;
+}
+
+void SceneLibrary::keepNear(const std::string& name, const SceneTemplate& t) {
+    // Only what the player can reach next stays parsed: a mode scene's
+    // template is tens of megabytes of heap, and the other mode's is no use
+    // in this one. The scenes reachable next are parsed ahead again.
+    std::vector<std::string> ignored;
+    std::set<std::string> keep{name};
+    for (auto& next : sceneLoads(t, contentDir_, ignored)) keep.insert(std::move(next));
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second->job) pool_->finish(it->second->job);  // the parse writes into the entry
+        it = entries_.erase(it);
+    }
+    if (!pool_) return;  // nothing parses ahead before prefetchAll()
+    for (const std::string& next : keep)
+        if (!entries_.count(next)) submitParse(next);
+}
+
+void SceneLibrary::submitParse(const std::string& name) {
+    auto& e = entries_[name];
+    e = std::make_shared<Entry>();
+    // A plain pointer: the entry holds the job, and the pool (declared
+    // last) stops its workers before the entries go.
+    e->job = pool_->submit([entry = e.get(), name, dir = contentDir_] {
+        parseInto(*entry, name, dir);
+        returnFreedMemory();  // the parse's own tables are freed by now
+    });
 }
 
 std::vector<std::string> SceneLibrary::catalogue() const {
@@ -132,14 +165,8 @@ void SceneLibrary::prefetchAll() {
         ContentFormat::get().prepare();
         pool_ = std::make_unique<WorkerPool>();
     }
-    for (const std::string& name : catalogue()) {
-        std::shared_ptr<Entry>& e = entries_[name];
-        if (e) continue;
-        e = std::make_shared<Entry>();
-        // A plain pointer: the entry holds the job, and the pool (declared
-        // last) stops its workers before the entries go.
-        e->job = pool_->submit([entry = e.get(), name, dir = contentDir_] { parseInto(*entry, name, dir); });
-    }
+    for (const std::string& name : catalogue())
+        if (!entries_.count(name)) submitParse(name);
     settling_ = true;
 }
 

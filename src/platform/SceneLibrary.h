@@ -26,6 +26,8 @@ public:
     // once). If any of them is missing or has a problem, this call and every
     // later one throw all the problems, one line each: the game goes no
     // further than the boot card.
+    // Afterwards only NAME and the scenes its classes load stay parsed; the
+    // others are dropped and parsed again when needed.
     const SceneTemplate& get(const std::string& name);
     // Starts parsing every scene file on the pool while the boot card shows,
     // so a later load only instances (big scenes take a good part of a second).
@@ -55,6 +57,8 @@ private:
     static void parseInto(Entry& e, const std::string& name, const std::string& contentDir);
     Entry& parsed(const std::string& name);
     void settle();
+    void keepNear(const std::string& name, const SceneTemplate& t);
+    void submitParse(const std::string& name);
 
     std::string contentDir_;
     std::map<std::string, std::shared_ptr<Entry>> entries_;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/FreedMemory.h"
+
 namespace ch {
 
-unsigned WorkerPool::defaultWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned WorkerPool::defaultWorkers() {
+    // One processor stays the main thread's: background work must not slow a frame.
+    const unsigned usable = usableProcessors();
+    return std::clamp(usable > 1 ? usable - 1 : 1u, 1u, 4u);
+}
 
 WorkerPool::WorkerPool(unsigned workers) : workers_(std::max(workers, 1u)) {}
 

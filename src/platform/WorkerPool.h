@@ -19,7 +19,7 @@ class WorkerPool {
 public:
     struct Job;
 
-    // min(hardware threads, 4), at least 1.
+    // One fewer than the processors this process may use, at most 4, at least 1.
     static unsigned defaultWorkers();
     explicit WorkerPool(unsigned workers = defaultWorkers());
     ~WorkerPool();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/EngineHarness.h"
 #include "engine/Recorder.h"
 #include "platform/LoadError.h"
@@ -261,7 +264,8 @@ std::vector<std::string> loadErrors(EngineHarness& h, const std::string& scene) 
 
 TEST(ScenePrefetch, TheFirstLoadAfterTheBootRefusesABrokenSceneTheGameNeeds) {
     EngineHarness h(handOffContent(), "Boot");
-    h.engine->start();  // boots fine and parses every scene ahead
+    h.engine->start();  // boots fine
+    h.frames(1);        // and parses every scene ahead once its first picture is up
     const auto errors = loadErrors(h, "Fine");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handoff/scenes/Next.yaml:4:23: TestRecorder has no field 'lable'"), std::string::npos)
@@ -273,11 +277,36 @@ TEST(ScenePrefetch, TheFirstLoadAfterTheBootRefusesABrokenSceneTheGameNeeds) {
 TEST(ScenePrefetch, TheFirstLoadAfterTheBootNamesASceneTheGameNeedsThatHasNoFile) {
     EngineHarness h(handOffContent(), "BootGone");
     h.engine->start();
+    h.frames(1);
     const auto errors = loadErrors(h, "Fine");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handoff/scenes/BootGone.yaml:4:7: TestHandOffGone loads scene 'Gone', which has no file"),
               std::string::npos)
         << errors[0];
+}
+
+// A scene file changed on disk shows whether the library kept its parse.
+TEST(ScenePrefetch, OnlyTheScenesReachableNextStayParsed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "crudehaul-scene-keep";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    auto write = [&](const char* scene, const std::string& body) { std::ofstream(dir / "scenes" / scene) << body; };
+    write("Hub.yaml", "objects:\n  - name: Hub\n    components:\n      TestHandOff: {}\n");
+    write("Next.yaml", "objects:\n  - name: Old\n");
+    write("Far.yaml", "objects:\n  - name: Old\n");
+    EngineHarness h(dir.string(), "Hub");
+    h.engine->start();
+    h.frames(1);
+    ASSERT_EQ(loadErrors(h, "Hub"), std::vector<std::string>{});
+    // Hub leads to Next, not to Far: Next's parse is kept, Far's dropped.
+    write("Next.yaml", "objects:\n  - name: New\n");
+    write("Far.yaml", "objects:\n  - name: New\n");
+    ASSERT_EQ(loadErrors(h, "Next"), std::vector<std::string>{});
+    EXPECT_NE(h.find("Old"), nullptr) << "Next was parsed ahead and kept for the load";
+    ASSERT_EQ(loadErrors(h, "Far"), std::vector<std::string>{});
+    EXPECT_NE(h.find("New"), nullptr) << "Far was dropped and read again";
+    fs::remove_all(dir);
 }
 
 TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {

@@ -1,6 +1,7 @@
 // The crudehaul program: options, backends (desktop or headless), the loop.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -31,6 +32,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/TierGovernor.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 #include "platform/ui/NoticeOverlay.h"
 #include "platform/ui/SaveNotice.h"
@@ -234,12 +236,32 @@ int main(int argc, char** argv) {
         bool soundsPrepared = false;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
+        // Frames that keep running long step the tier down, unless the player
+        // picked one (or the run steps a fixed time and must repeat).
+        std::optional<ch::TierGovernor> governor;
+        if (!ch::requestedTier() && !fixedStep && engine.renderer().tier())
+            governor.emplace(*engine.renderer().tier(), std::max(pacer.periodSeconds(), 1.0 / 60.0));
+        const ch::Scene* governedScene = nullptr;
+        bool drew = false;
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
             const double dt = pacer.beginFrame();
             if (n > 0) runStats.frame(dt);
             elapsed += dt;
             if (seconds > 0 && elapsed >= seconds) break;
+            if (governor) {
+                // dt is the last frame's; a new scene's first seconds say nothing of the tier.
+                if (&engine.scene() != governedScene) {
+                    governedScene = &engine.scene();
+                    governor->reset();
+                } else if (drew && !engine.away()) {
+                    if (const auto tier = governor->frame(dt); tier && engine.renderer().setTier(*tier))
+                        std::fprintf(stderr, "crudehaul: frames ran long (median %.1f ms): drawing at the %s tier\n",
+                                     governor->lastMedian() * 1000.0, ch::tierName(*tier));
+                }
+            }
+            const long drawnBefore = engine.framesDrawn;
             engine.frame(fixedStep ? kFrame : dt);
+            drew = engine.framesDrawn > drawnBefore;
             runStats.drawn(engine.framesDrawn);
             if (!soundsPrepared && engine.framesDrawn > 0) {
                 ch::prepareSounds(headless);

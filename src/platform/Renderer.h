@@ -1,9 +1,11 @@
 #pragma once
 // Draws a frame: the active camera's view of the objects, then the UI, then
 // the ad overlays. The GL backend draws; the headless one only counts.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
 #include "platform/ui/UIDrawList.h"
 
 namespace ch {
@@ -32,6 +34,10 @@ public:
     virtual bool drawsPictures() const { return true; }
     // Writes the last rendered frame as PNG; false with a message on failure.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
+    // The tier it draws at; none for one that draws no pixels.
+    virtual std::optional<QualityTier> tier() const { return std::nullopt; }
+    // Draws at `tier` from the next frame on; false where it cannot.
+    virtual bool setTier(QualityTier) { return false; }
 };
 
 }  // namespace ch

@@ -101,7 +101,9 @@ struct BoxScene {
     }
 };
 
-// The box in the middle, sky above, ground below and the panel where it was put.
+// The box in the middle, sky above, ground below and the panel where it was
+// put, its straight edges on the window's own pixels whatever size the scene
+// under it was drawn at.
 void expectBoxScene(const Picture& p) {
     EXPECT_TRUE(reddish(p.at(p.w / 2, p.h / 2))) << "box in the middle";
     const glm::ivec3 sky = p.at(p.w / 2, 2);
@@ -109,6 +111,9 @@ void expectBoxScene(const Picture& p) {
     const glm::ivec3 grass = p.at(p.w / 2, p.h - 3);
     EXPECT_GT(grass.g, grass.r) << "ground at the bottom";
     EXPECT_EQ(p.at(120, 70), glm::ivec3(255, 255, 255)) << "inside the panel";
+    EXPECT_EQ(p.at(20, 70), glm::ivec3(255, 255, 255)) << "the panel's left column";
+    EXPECT_EQ(p.at(219, 70), glm::ivec3(255, 255, 255)) << "the panel's right column";
+    EXPECT_NE(p.at(220, 70), glm::ivec3(255, 255, 255)) << "just right of the panel";
     EXPECT_NE(p.at(22, 22), glm::ivec3(255, 255, 255)) << "rounded-off corner";
 }
 
@@ -263,7 +268,54 @@ Picture readWindow(glm::ivec2 size) {
     return p;
 }
 
+// The high tier draws straight into the window, the low one into a smaller
+// target stretched over it: both follow the window's size.
 TEST(GlRenderer, DrawsAtTheNewSizeAfterTheWindowResizes) {
+    const std::pair<QualityTier, int> tiers[] = {{QualityTier::High, 6}, {QualityTier::Low, 4}};
+    for (const auto& [tier, drawCalls] : tiers) {
+        SCOPED_TRACE(tierName(tier));
+        std::string error;
+        auto window = SdlWindow::create(error);
+        SKIP_WITHOUT_DISPLAY(window, error);
+        TierForTest pick(tier);
+        auto renderer = GlRenderer::create(error);
+        ASSERT_TRUE(renderer) << error;
+        BoxScene boxes;
+        renderer->render(boxes.input(window->size()));
+        window->present();
+
+        // Smaller and of another shape, then larger than the first.
+        for (const glm::ivec2 want : {glm::ivec2(640, 480), glm::ivec2(1600, 900)}) {
+            SCOPED_TRACE(testing::Message() << want.x << "x" << want.y);
+            SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), want.x, want.y);
+            InputFrame events;
+            window->poll(events);
+            const glm::ivec2 size = window->size();
+            ASSERT_EQ(size, want);
+            // Mesa's software GL gives the window's own framebuffer its new size
+            // only after the next swap, as a window manager's resize would.
+            renderer->render(boxes.input(size));
+            window->present();
+            renderer->render(boxes.input(size));
+            EXPECT_EQ(renderer->targetError(), "");
+            EXPECT_EQ(renderer->stats().drawCalls, drawCalls);
+            const Picture onScreen = readWindow(size);
+            window->present();
+            const Picture shot = shoot(*renderer, "gl_boxes_resized.png");
+            ASSERT_EQ(shot.w, size.x);
+            ASSERT_EQ(shot.h, size.y);
+            expectBoxScene(shot);
+            // The whole window shows the new frame, out to the far corner.
+            EXPECT_TRUE(reddish(onScreen.at(size.x / 2, size.y / 2))) << "box in the window's middle";
+            EXPECT_EQ(onScreen.at(size.x - 1, size.y - 1), shot.at(size.x - 1, size.y - 1)) << "far corner";
+            EXPECT_EQ(onScreen.at(120, 70), glm::ivec3(255, 255, 255)) << "panel in the window";
+        }
+    }
+}
+
+// A tier stepped down while the game runs spends what that tier says from
+// the next frame on, and the frame still reaches the whole window.
+TEST(GlRenderer, ATierSteppedDownWhileRunningDrawsAsThatTierFromTheNextFrame) {
     std::string error;
     auto window = SdlWindow::create(error);
     SKIP_WITHOUT_DISPLAY(window, error);
@@ -271,34 +323,30 @@ TEST(GlRenderer, DrawsAtTheNewSizeAfterTheWindowResizes) {
     auto renderer = GlRenderer::create(error);
     ASSERT_TRUE(renderer) << error;
     BoxScene boxes;
-    renderer->render(boxes.input(window->size()));
+    const glm::ivec2 size = window->size();
+    renderer->render(boxes.input(size));
     window->present();
+    const Picture before = shoot(*renderer, "gl_step_high.png");
 
-    // Smaller and of another shape, then larger than the first.
-    for (const glm::ivec2 want : {glm::ivec2(640, 480), glm::ivec2(1600, 900)}) {
-        SCOPED_TRACE(testing::Message() << want.x << "x" << want.y);
-        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), want.x, want.y);
-        InputFrame events;
-        window->poll(events);
-        const glm::ivec2 size = window->size();
-        ASSERT_EQ(size, want);
-        // Mesa's software GL gives the window's own framebuffer its new size
-        // only after the next swap, as a window manager's resize would.
-        renderer->render(boxes.input(size));
-        window->present();
+    // Shadows at medium, none and a smaller scene at low.
+    const std::pair<QualityTier, int> steps[] = {{QualityTier::Medium, 6}, {QualityTier::Low, 4}};
+    for (const auto& [tier, drawCalls] : steps) {
+        SCOPED_TRACE(tierName(tier));
+        ASSERT_TRUE(renderer->setTier(tier));
+        EXPECT_EQ(renderer->tier(), tier);
+        EXPECT_EQ(renderer->quality().shadowSize, qualityFor(tier, GpuKind::Desktop).shadowSize);
         renderer->render(boxes.input(size));
         EXPECT_EQ(renderer->targetError(), "");
-        EXPECT_EQ(renderer->stats().drawCalls, 6);
+        EXPECT_EQ(renderer->stats().drawCalls, drawCalls);
         const Picture onScreen = readWindow(size);
         window->present();
-        const Picture shot = shoot(*renderer, "gl_boxes_resized.png");
-        ASSERT_EQ(shot.w, size.x);
-        ASSERT_EQ(shot.h, size.y);
-        expectBoxScene(shot);
-        // The whole window shows the new frame, out to the far corner.
         EXPECT_TRUE(reddish(onScreen.at(size.x / 2, size.y / 2))) << "box in the window's middle";
-        EXPECT_EQ(onScreen.at(size.x - 1, size.y - 1), shot.at(size.x - 1, size.y - 1)) << "far corner";
         EXPECT_EQ(onScreen.at(120, 70), glm::ivec3(255, 255, 255)) << "panel in the window";
+        const Picture p = shoot(*renderer, std::string("gl_step_") + tierName(tier) + ".png");
+        expectBoxScene(p);
+        // The same sky as before the step.
+        const glm::ivec3 d = glm::abs(p.at(p.w / 2, p.h / 20) - before.at(p.w / 2, p.h / 20));
+        EXPECT_LE(std::max({d.x, d.y, d.z}), 10);
     }
 }
 

@@ -383,3 +383,35 @@ TEST(Terrain, ChunksLevelsAndFarTilesCoverTheViewOnceFinestNearest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lower tiers leave out props that would be a pixel or two across; the
+// full look draws everything in view.
+TEST(RenderBatcher, LowerTiersLeaveOutPropsTooSmallToSee) {
+    Scene scene{"Props"};
+    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+    cam->setPosition({0, 2, 0});
+    cam->add<Camera>()->far = 3000;
+    addShape(scene, "box", {0, 1, 30})->get<MeshRenderer>()->size = vec3(0.3f);        // a post nearby
+    addShape(scene, "cylinder", {0, 1, 200})->get<MeshRenderer>()->size = vec3(0.3f);  // and far off
+    addShape(scene, "sphere", {10, 1, 200})->get<MeshRenderer>()->size = vec3(8.0f);   // a house far off
+    std::vector<Object*> roots;
+    for (auto& r : scene.roots()) roots.push_back(r.get());
+    struct Case {
+        QualityTier tier;
+        int nearPost, farPost, farHouse;
+    };
+    const Case cases[] = {{QualityTier::High, 1, 1, 1}, {QualityTier::Medium, 1, 0, 1}, {QualityTier::Low, 1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tierName(c.tier));
+        RenderBatcher b;
+        b.setQuality(qualityFor(c.tier, GpuKind::Desktop));
+        b.gather(roots, {1280, 720});
+        EXPECT_EQ(drawnOf(b, Primitive::Box), c.nearPost);
+        EXPECT_EQ(drawnOf(b, Primitive::Cylinder), c.farPost);
+        EXPECT_EQ(drawnOf(b, Primitive::Sphere), c.farHouse);
+    }
+}
+
+}  // namespace

@@ -121,6 +121,10 @@ struct GlRenderer::Impl {
     // resolve between formats), they resolve into this one first.
     GLuint resolveFbo = 0, resolveColor = 0;
     bool resolveDirect = true;
+    // Where the tier draws the scene at fewer pixels than the window's: a
+    // target of its own, stretched over the frame's before the UI is drawn.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    glm::ivec2 sceneSize{0};
     // Set while a screenshot draws the frame again into a target of its own.
     GLuint captureFbo = 0;
     std::vector<GpuGeometry> geometries;
@@ -161,9 +165,6 @@ bool GlRenderer::init(std::string& error) {
     driver_ = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
     gles_ = version && std::strncmp(version, "OpenGL ES", 9) == 0;
     d.kind = classifyRenderer(renderer ? renderer : "");
-    const QualityTier tier = requestedTier().value_or(defaultTier(d.kind));
-    d.quality = qualityFor(tier, d.kind);
-    batcher_.setQuality(d.quality);
     d.cacheDir = programCacheDir();
 
     // The boot card needs only the UI's program; the rest follow.
@@ -171,23 +172,6 @@ bool GlRenderer::init(std::string& error) {
     if (!d.uiProgram) return false;
     d.ui = {uniform(d.uiProgram, "uScreen"), uniform(d.uiProgram, "uTex"), uniform(d.uiProgram, "uTextured")};
 
-    d.shadowSize = d.quality.shadowSize;
-    if (d.shadowSize > 0) {
-    glGenTextures(1, &d.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &d.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    d.shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     glGenSamplers(1, &d.samplerShadow);
     glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(d.samplerShadow, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -220,10 +204,7 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    d.samples = std::min(d.quality.samples, int(maxSamples));
-    if (d.samples < 2) d.samples = 0;
+    applyQuality(requestedTier().value_or(defaultTier(d.kind)));
 
     glGenVertexArrays(1, &d.uiVao);
     glGenBuffers(1, &d.uiVbo);
@@ -248,11 +229,66 @@ bool GlRenderer::init(std::string& error) {
         error = "GL setup failed (error " + std::to_string(e) + ") on " + driver_;
         return false;
     }
-    if (!d.shadows) {
-        RenderQuality q = d.quality;
-        q.shadowSize = 0;
-        batcher_.setQuality(q);
+    return true;
+}
+
+void GlRenderer::applyQuality(QualityTier tier) {
+    Impl& d = *impl_;
+    d.quality = qualityFor(tier, d.kind);
+    makeShadowMap(d.quality.shadowSize);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.samples = std::min(d.quality.samples, int(maxSamples));
+    // A scene drawn small is stretched by a blit, which cannot write samples.
+    if (d.samples < 2 || d.quality.sceneScale < 1.0f) d.samples = 0;
+    RenderQuality q = d.quality;
+    if (!d.shadows) q.shadowSize = 0;
+    batcher_.setQuality(q);
+}
+
+void GlRenderer::makeShadowMap(int size) {
+    Impl& d = *impl_;
+    if (size == d.shadowSize && (d.shadows || size == 0)) return;
+    glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteTextures(1, &d.shadowTex);
+    d.shadowFbo = d.shadowTex = 0;
+    d.shadows = false;
+    d.shadowSize = size;
+    if (size <= 0) return;
+    glGenTextures(1, &d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &d.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    d.shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::optional<QualityTier> GlRenderer::tier() const { return impl_->quality.tier; }
+
+bool GlRenderer::setTier(QualityTier tier) {
+    Impl& d = *impl_;
+    if (tier == d.quality.tier) return true;
+    applyQuality(tier);
+    // The tier's own mesh and sky programs are built with the next scene frame.
+    glDeleteProgram(d.meshProgram);
+    glDeleteProgram(d.skyProgram);
+    d.meshProgram = d.skyProgram = 0;
+    d.sceneReady = false;
+    d.nextWarm = 0;
+    if (!d.samples && d.msaaFbo) {
+        glDeleteFramebuffers(1, &d.msaaFbo);
+        glDeleteRenderbuffers(1, &d.msaaColor);
+        glDeleteRenderbuffers(1, &d.msaaDepth);
+        d.msaaFbo = d.msaaColor = d.msaaDepth = 0;
     }
+    size_ = {0, 0};  // the targets are made again for the new tier
     return true;
 }
 
@@ -262,7 +298,10 @@ bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
         GLuint* program;
         const char *vs, *fs, *label;
     };
-    const Step steps[] = {{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh"},
+    const Step steps[] = {d.quality.vertexLighting
+                              ? Step{&d.meshProgram, ShaderSources::meshLitVertex, ShaderSources::meshLitFragment,
+                                     "mesh-lit"}
+                              : Step{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh"},
                           d.quality.vertexSky
                               ? Step{&d.skyProgram, ShaderSources::skyGridVertex, ShaderSources::skyGridFragment, "sky-grid"}
                               : Step{&d.skyProgram, ShaderSources::skyVertex, ShaderSources::skyFragment, "sky"},
@@ -271,7 +310,7 @@ bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
     for (; d.nextWarm < count; ++d.nextWarm) {
         const Step& s = steps[d.nextWarm];
         // No shadow map, no shadow program.
-        if (s.program == &d.depthProgram && !d.shadows) continue;
+        if (*s.program || (s.program == &d.depthProgram && !d.shadows)) continue;
         *s.program = buildCachedProgram(gles_, s.vs, s.fs, s.label, d.cacheDir, error);
         if (!*s.program) return false;
     }
@@ -314,6 +353,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteBuffers(1, &d.uiIbo);
     glDeleteFramebuffers(1, &d.msaaFbo);
+    glDeleteFramebuffers(1, &d.sceneFbo);
+    glDeleteRenderbuffers(1, &d.sceneColor);
+    glDeleteRenderbuffers(1, &d.sceneDepth);
     glDeleteFramebuffers(1, &d.resolveFbo);
     glDeleteRenderbuffers(1, &d.resolveColor);
     glDeleteRenderbuffers(1, &d.msaaColor);
@@ -362,6 +404,7 @@ void GlRenderer::drawShadows() {
 bool GlRenderer::ensureTargets(glm::ivec2 size) {
     Impl& d = *impl_;
     if (size == size_ && (d.msaaFbo || !d.samples)) return targetError_.empty();
+    const glm::ivec2 scene = glm::max(glm::ivec2(glm::vec2(size) * d.quality.sceneScale + 0.5f), glm::ivec2(1));
     size_ = size;
     haveFrame_ = false;
     targetError_.clear();
@@ -395,6 +438,26 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
     }
+    if (scene != size) {
+        if (!d.sceneFbo) {
+            glGenFramebuffers(1, &d.sceneFbo);
+            glGenRenderbuffers(1, &d.sceneColor);
+            glGenRenderbuffers(1, &d.sceneDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene.x, scene.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene.x, scene.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
+    } else if (d.sceneFbo) {
+        glDeleteFramebuffers(1, &d.sceneFbo);
+        glDeleteRenderbuffers(1, &d.sceneColor);
+        glDeleteRenderbuffers(1, &d.sceneDepth);
+        d.sceneFbo = d.sceneColor = d.sceneDepth = 0;
+    }
+    d.sceneSize = scene;
 
     // Storage the driver refused (a size past its limit, no memory) keeps the
     // old size or none, and a target can be incomplete: either way, no frame.
@@ -402,9 +465,10 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
         targetError_ = "cannot make the " + what + " (GL error " + std::to_string(e) + ")";
     } else {
         // The window's own framebuffer (0) is where the frame ends up.
-        const std::pair<GLuint, const char*> fbos[] = {{d.msaaFbo, "multisampled"}, {0, "window"}};
+        const std::pair<GLuint, const char*> fbos[] = {
+            {d.msaaFbo, "multisampled"}, {d.sceneFbo, "scaled scene"}, {0, "window"}};
         for (const auto& [fbo, name] : fbos) {
-            if (fbo == d.msaaFbo && !d.samples) continue;
+            if ((fbo == d.msaaFbo && !d.samples) || (fbo == d.sceneFbo && !d.sceneFbo)) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
             if (status == GL_FRAMEBUFFER_COMPLETE) continue;
@@ -788,8 +852,12 @@ void GlRenderer::drawFrame(const RenderInput& in) {
         }
     }
     if (scene && d.shadows && look.shadows) drawShadows();
-    glBindFramebuffer(GL_FRAMEBUFFER, d.captureFbo ? d.captureFbo : d.samples ? d.msaaFbo : 0);
-    glViewport(0, 0, size_.x, size_.y);
+    const GLuint target = d.captureFbo ? d.captureFbo : d.samples ? d.msaaFbo : 0;
+    // Menus and cards have no scene to spare pixels on: they go straight in.
+    const bool small = scene && d.sceneFbo;
+    const glm::ivec2 at = small ? d.sceneSize : size_;
+    glBindFramebuffer(GL_FRAMEBUFFER, small ? d.sceneFbo : target);
+    glViewport(0, 0, at.x, at.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const vec3 clear = look.hasCamera ? look.fogColor : vec3(0.07f, 0.08f, 0.1f);
@@ -805,6 +873,14 @@ void GlRenderer::drawFrame(const RenderInput& in) {
     // Particles last of the scene: blended over everything it drew.
     if (scene && d.particles)
         d.particles->draw(in.roots ? *in.roots : none, look, d.quality.tier, particleClock(), d.drawCalls, d.triangles);
+    if (small) {
+        // Stretched over the whole frame, so it needs no clearing of its own.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, at.x, at.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, size_.x, size_.y);
+    }
     drawUi(in);
 }
 

@@ -5,7 +5,9 @@
 // then the UI canvas and the overlays as rounded, textured quads. What it
 // spends follows the quality tier (RenderQuality): the frame is drawn
 // straight into the window, or multisampled and resolved into it where the
-// tier and the GPU make samples cheap. screenshot() draws the last frame
+// tier and the GPU make samples cheap; the low tier draws the scene into a
+// smaller target stretched over the window, with the UI drawn over it at the
+// window's own size. screenshot() draws the last frame
 // again into a target of its own.
 // Needs a current context whose entry points gl::load() has loaded.
 #include <memory>
@@ -29,6 +31,8 @@ public:
     void render(const RenderInput& in) override;
     RenderStats stats() const override { return stats_; }
     bool screenshot(const std::string& file, std::string& error) override;
+    std::optional<QualityTier> tier() const override;
+    bool setTier(QualityTier tier) override;
 
     bool gles() const { return gles_; }
     const RenderQuality& quality() const;
@@ -42,6 +46,8 @@ private:
     GlRenderer() = default;
     struct Impl;
     bool init(std::string& error);
+    void applyQuality(QualityTier tier);
+    void makeShadowMap(int size);
     bool buildScenePrograms(int upTo, std::string& error);
     bool ensureTargets(glm::ivec2 size);
     void drawFrame(const RenderInput& in);

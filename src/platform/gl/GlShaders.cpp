@@ -14,8 +14,30 @@
 
 namespace ch::gl {
 
-// Objects: per-instance matrix, colour, uv transform and surface pattern.
-const char* ShaderSources::meshVertex = R"(
+namespace {
+// Road markings painted over a road's surface: centre dashes, edge lines.
+const std::string kRoadMarkings = R"(
+float band(float d, float halfWidth) {
+    float w = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(d));
+}
+
+vec3 painted(vec3 surface) {
+    if (vParams.x <= 0.5 || vBaseUv.x < 0.0) return surface;
+    float width = vParams.y;
+    float across = (vBaseUv.x - 0.5) * width;
+    float along = vBaseUv.y * width / 9.0;
+    float f = fract(along);
+    float fw = max(fwidth(along), 1e-4);
+    float dash = smoothstep(0.0, fw, f) * (1.0 - smoothstep(0.5 - fw, 0.5, f));
+    float centre = band(across, 0.1) * dash;
+    float edge = band(abs(across) - (width * 0.5 - 0.5), 0.09);
+    return mix(surface, vMark.rgb, max(centre, edge) * vMark.a);
+}
+)";
+
+// The instance inputs every mesh program reads.
+const std::string kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,6 +49,10 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec4 iParams;
+)";
+
+// Objects: per-instance matrix, colour, uv transform and surface pattern.
+const std::string kMeshVertex = kMeshInputs + R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uCamPosV;
@@ -58,7 +84,7 @@ void main() {
 }
 )";
 
-const char* ShaderSources::meshFragment = R"(
+const std::string kMeshFragment = R"(
 uniform sampler2D uTex;
 uniform bool uTextured;
 uniform highp sampler2DShadow uShadowMap;
@@ -94,26 +120,11 @@ float sunlight() {
     lit *= 0.25;
     return mix(1.0, lit, uShadowStrength * (1.0 - smoothstep(0.8, 1.0, edge)));
 }
-
-float band(float d, float halfWidth) {
-    float w = max(fwidth(d), 1e-4);
-    return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(d));
-}
-
+)" + kRoadMarkings + R"(
 void main() {
     // Plain batches skip the texture: a software rasteriser pays for every fetch.
     vec4 base = uTextured ? vColor * texture(uTex, vUv) : vColor;
-    if (vParams.x > 0.5 && vBaseUv.x >= 0.0) {
-        float width = vParams.y;
-        float across = (vBaseUv.x - 0.5) * width;
-        float along = vBaseUv.y * width / 9.0;
-        float f = fract(along);
-        float fw = max(fwidth(along), 1e-4);
-        float dash = smoothstep(0.0, fw, f) * (1.0 - smoothstep(0.5 - fw, 0.5, f));
-        float centre = band(across, 0.1) * dash;
-        float edge = band(abs(across) - (width * 0.5 - 0.5), 0.09);
-        base.rgb = mix(base.rgb, vMark.rgb, max(centre, edge) * vMark.a);
-    }
+    base.rgb = painted(base.rgb);
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDir), 0.0) * sunlight();
     // Light from the sky above, a darker bounce from the ground below.
@@ -124,6 +135,66 @@ void main() {
     fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
 }
 )";
+
+// The low tier's objects: no shadows, and the sun, sky light and fog worked
+// out at the vertices, so a pixel costs a colour, the markings and a mix.
+const std::string kMeshLitVertex = kMeshInputs + R"(
+uniform mat4 uViewProj;
+uniform vec3 uCamPosV;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec2 uFog;
+out vec3 vLight;
+out float vFog;
+out vec2 vUv;
+out vec2 vBaseUv;
+out vec4 vColor;
+out vec4 vMark;
+flat out vec4 vParams;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    float sun = max(dot(n, -uSunDir), 0.0);
+    vLight = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
+    float fog = clamp((length(world.xyz - uCamPosV) - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
+    vFog = fog * fog * (3.0 - 2.0 * fog);
+    vUv = aUv * iUv.zw + iUv.xy;
+    vBaseUv = aUv;
+    vColor = iParams.x > 0.5 ? aColor : aColor * iColor;
+    vMark = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const std::string kMeshLitFragment = R"(
+uniform sampler2D uTex;
+uniform bool uTextured;
+uniform vec3 uFogColor;
+in vec3 vLight;
+in float vFog;
+in vec2 vUv;
+in vec2 vBaseUv;
+in vec4 vColor;
+in vec4 vMark;
+flat in vec4 vParams;
+layout(location = 0) out vec4 fragColor;
+)" + kRoadMarkings + R"(
+void main() {
+    vec4 base = uTextured ? vColor * texture(uTex, vUv) : vColor;
+    fragColor = vec4(mix(painted(base.rgb) * vLight, uFogColor, vFog), base.a);
+}
+)";
+
+}  // namespace
+
+const char* ShaderSources::meshVertex = kMeshVertex.c_str();
+const char* ShaderSources::meshFragment = kMeshFragment.c_str();
+const char* ShaderSources::meshLitVertex = kMeshLitVertex.c_str();
+const char* ShaderSources::meshLitFragment = kMeshLitFragment.c_str();
 
 // The sun's depth for shadows: positions only.
 const char* ShaderSources::depthVertex = R"(

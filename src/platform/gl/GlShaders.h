@@ -10,6 +10,9 @@ namespace ch::gl {
 struct ShaderSources {
     static const char* meshVertex;
     static const char* meshFragment;
+    // The same objects lit per vertex and without shadows.
+    static const char* meshLitVertex;
+    static const char* meshLitFragment;
     static const char* depthVertex;
     static const char* depthFragment;
     static const char* skyVertex;

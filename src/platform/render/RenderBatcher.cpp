@@ -64,6 +64,13 @@ float nearestDistance(const vec3& p, const vec3& lo, const vec3& hi) {
 
 bool inBand(float d, float lo, float hi, float scale) { return d >= lo * scale && (hi < 0 || d < hi * scale); }
 
+// An object that would cover a few pixels at most, where the tier lets those
+// go. Terrain, with levels of detail of its own, is always drawn.
+bool tooSmall(const InstanceBounds& b, float dist, float smallestAngle) {
+    if (smallestAngle <= 0 || b.gate >= 0 || b.lodFar >= 0 || b.lodNear > 0) return false;
+    return glm::length(b.hi - b.lo) * 0.5f < dist * smallestAngle;
+}
+
 // The six planes of a clip-space box (x, y, z in -w..w), normals inward.
 void clipPlanes(const mat4& m, vec4 out[6]) {
     const vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -476,6 +483,7 @@ void RenderBatcher::pick() {
     const vec3 eye = l.cameraPosition;
     const float scale = quality_.detailScale;
     const float maxDistance = l.fogEnd;
+    const float smallest = quality_.smallestAngle;
     std::vector<float> gateDist(gates_.size());
     for (size_t i = 0; i < gates_.size(); ++i) gateDist[i] = nearestDistance(eye, gates_[i].first, gates_[i].second);
     std::vector<std::tuple<bool, float, uint32_t>> order;
@@ -494,7 +502,7 @@ void RenderBatcher::pick() {
                 if (l.shadows && !g.transparent && b.casts && (b.gate < 0 || quality_.terrainCasts) &&
                     boxInside(light, b.lo, b.hi))
                     shadow.push_back(i);
-                if (dist > maxDistance || !boxInside(view, b.lo, b.hi)) continue;
+                if (dist > maxDistance || tooSmall(b, dist, smallest) || !boxInside(view, b.lo, b.hi)) continue;
                 scratch_.push_back(i);
                 scratchDist_.push_back(dist);
             }

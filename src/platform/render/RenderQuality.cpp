@@ -47,6 +47,7 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.shadowDistance = 45.0f;
         q.terrainCasts = false;
         q.samples = 2;
+        q.smallestAngle = 0.0015f;  // about a pixel across
         break;
     case QualityTier::Low:
         q.detailScale = 0.45f;
@@ -57,6 +58,11 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.samples = 0;
         q.skyClouds = false;
         q.vertexSky = true;
+        // Most of a software-GL frame is spent shading pixels, the rest
+        // largely on the vertices of many small props.
+        q.sceneScale = 0.6f;
+        q.vertexLighting = true;
+        q.smallestAngle = 0.004f;
         break;
     }
     // A software rasteriser pays for every sample: edges stay as drawn.

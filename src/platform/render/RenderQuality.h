@@ -2,7 +2,8 @@
 // How much the renderer spends per frame: three tiers, picked from the GL
 // renderer's name (and stepped down when frames run long), or chosen by the
 // player with --quality. High is the full look; the lower tiers draw detail
-// less far, shadow less (or not at all) and never multisample.
+// less far, shadow less (or not at all) and never multisample; the lowest
+// draws the scene at fewer pixels and lights it per vertex.
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ struct RenderQuality {
     int samples = 4;              // MSAA samples; 0: none
     bool skyClouds = true;        // drifting clouds in the sky
     bool vertexSky = false;       // the sky's colours worked out on a coarse grid, not per pixel
+    // Of the window, per axis, that the 3D scene is drawn at before it is
+    // stretched over the window; the UI is always drawn at full size.
+    float sceneScale = 1.0f;
+    bool vertexLighting = false;  // sun, ambient and fog worked out per vertex, not per pixel
+    // Objects whose bounding radius looks smaller than this (radians from
+    // the camera) are left out; 0 draws everything.
+    float smallestAngle = 0.0f;
 };
 
 GpuKind classifyRenderer(const std::string& glRenderer);

@@ -16,7 +16,9 @@ namespace ch {
 
 namespace {
 
-constexpr int kPageSize = 1024;
+// Pages come as glyphs need them: 512 holds every glyph up to kMaxPixelSize, and a
+// screenful of text fits one or two pages, 1 MiB each here and in the driver.
+constexpr int kPageSize = 512;
 constexpr int kPadding = 1;
 constexpr int kMaxPixelSize = 400;
 

@@ -60,7 +60,12 @@ std::vector<std::string> SceneLibrary::sceneLoads(const SceneTemplate& t, const 
     return found;
 }
 
-void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::string& contentDir) {
+void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate) {
+    e.scene.reset();
+    e.errors.clear();
+    e.loads.clear();
+    e.loadProblems.clear();
+    e.parsed = true;
     const std::string file = contentDir + "/scenes/" + name + ".yaml";
     const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     if (!plain) {
@@ -73,19 +78,21 @@ void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::strin
         return;
     }
     e.scene = parseText(*text, file, contentDir, e.errors);
-    if (e.scene) e.scene->name = name;
+    if (!e.scene) return;
+    e.scene->name = name;
+    e.loads = sceneLoads(*e.scene, contentDir, e.loadProblems);
+    // Checked but not needed soon: what it leads to is all that stays.
+    if (!keepTemplate) e.scene.reset();
 }
 
-SceneLibrary::Entry& SceneLibrary::parsed(const std::string& name) {
+SceneLibrary::Entry& SceneLibrary::parsed(const std::string& name, bool needTemplate) {
     std::shared_ptr<Entry>& e = entries_[name];
-    if (!e) {
-        e = std::make_shared<Entry>();
-        parseInto(*e, name, contentDir_);
-    }
+    if (!e) e = std::make_shared<Entry>();
     if (e->job) {
         auto job = std::move(e->job);
         pool_->finish(job);  // runs it here if no worker has begun it
     }
+    if (!e->parsed || (needTemplate && !e->scene && e->errors.empty())) parseInto(*e, name, contentDir_, needTemplate);
     return *e;
 }
 
@@ -98,10 +105,10 @@ void SceneLibrary::settle() {
     while (!todo.empty()) {
         const std::string name = todo.back();
         todo.pop_back();
-        const Entry& e = parsed(name);
+        const Entry& e = parsed(name, false);
         problems.insert(problems.end(), e.errors.begin(), e.errors.end());
-        if (!e.scene) continue;
-        for (const auto& next : sceneLoads(*e.scene, contentDir_, problems))
+        problems.insert(problems.end(), e.loadProblems.begin(), e.loadProblems.end());
+        for (const auto& next : e.loads)
             if (reached.insert(next).second) todo.push_back(next);
     }
     for (const auto& line : problems)
@@ -113,40 +120,40 @@ const SceneTemplate& SceneLibrary::get(const std::string& name) {
     if (!registryProblems_->empty()) throw ContentRefused(*registryProblems_);
     if (settling_) settle();
     if (!refused_.empty()) throw ContentRefused(refused_);
-    const Entry& e = parsed(name);
+    const Entry& e = parsed(name, true);
     if (!e.errors.empty()) throw LoadError(e.errors);
     if (std::find(loaded_.begin(), loaded_.end(), name) == loaded_.end()) loaded_.push_back(name);
-    keepNear(name, *e.scene);
+    keepNear(name, e);
     return *e.scene;
 }
 
-void SceneLibrary::keepNear(const std::string& name, const SceneTemplate& t) {
+void SceneLibrary::keepNear(const std::string& name, const Entry& current) {
     // Only what the player can reach next stays parsed: a mode scene's
     // template is tens of megabytes of heap, and the other mode's is no use
     // in this one. The scenes reachable next are parsed ahead again.
-    std::vector<std::string> ignored;
-    std::set<std::string> keep{name};
-    for (auto& next : sceneLoads(t, contentDir_, ignored)) keep.insert(std::move(next));
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (keep.count(it->first)) {
-            ++it;
-            continue;
-        }
-        if (it->second->job) pool_->finish(it->second->job);  // the parse writes into the entry
-        it = entries_.erase(it);
+    near_ = {name};
+    near_.insert(current.loads.begin(), current.loads.end());
+    for (auto& [scene, e] : entries_) {
+        if (near_.count(scene)) continue;
+        if (e->job) pool_->finish(e->job);  // the parse writes into the entry
+        e->job.reset();
+        e->scene.reset();
     }
     if (!pool_) return;  // nothing parses ahead before prefetchAll()
-    for (const std::string& next : keep)
-        if (!entries_.count(next)) submitParse(next);
+    for (const std::string& next : near_) {
+        const auto it = entries_.find(next);
+        const bool waiting = it != entries_.end() && (it->second->job || it->second->scene || !it->second->errors.empty());
+        if (!waiting) submitParse(next);
+    }
 }
 
 void SceneLibrary::submitParse(const std::string& name) {
     auto& e = entries_[name];
-    e = std::make_shared<Entry>();
+    if (!e) e = std::make_shared<Entry>();
     // A plain pointer: the entry holds the job, and the pool (declared
     // last) stops its workers before the entries go.
-    e->job = pool_->submit([entry = e.get(), name, dir = contentDir_] {
-        parseInto(*entry, name, dir);
+    e->job = pool_->submit([entry = e.get(), name, dir = contentDir_, keep = near_.count(name) > 0 || near_.empty()] {
+        parseInto(*entry, name, dir, keep);
         returnFreedMemory();  // the parse's own tables are freed by now
     });
 }
@@ -166,7 +173,7 @@ void SceneLibrary::prefetchAll() {
         pool_ = std::make_unique<WorkerPool>();
     }
     for (const std::string& name : catalogue())
-        if (!entries_.count(name)) submitParse(name);
+        if (!entries_.count(name) || !entries_[name]->parsed) submitParse(name);
     settling_ = true;
 }
 

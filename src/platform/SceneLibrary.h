@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,20 +51,24 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<SceneTemplate> scene;
+        bool parsed = false;                  // read and checked once
+        std::unique_ptr<SceneTemplate> scene; // kept while the scene is near
         std::vector<std::string> errors;
+        std::vector<std::string> loads;        // the scenes its classes load
+        std::vector<std::string> loadProblems; // ones of those with no file
         std::shared_ptr<WorkerPool::Job> job;  // parsing ahead until finished
     };
-    static void parseInto(Entry& e, const std::string& name, const std::string& contentDir);
-    Entry& parsed(const std::string& name);
+    static void parseInto(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate);
+    Entry& parsed(const std::string& name, bool needTemplate);
     void settle();
-    void keepNear(const std::string& name, const SceneTemplate& t);
+    void keepNear(const std::string& name, const Entry& current);
     void submitParse(const std::string& name);
 
     std::string contentDir_;
     std::map<std::string, std::shared_ptr<Entry>> entries_;
     std::optional<std::vector<std::string>> registryProblems_;
     std::vector<std::string> loaded_;     // scenes handed out, in order
+    std::set<std::string> near_;          // the last one handed out and the scenes it leads to
     bool settling_ = false;               // prefetchAll ran; the next get settles
     std::vector<std::string> refused_;    // every problem of the settled catalogue
     std::unique_ptr<WorkerPool> pool_;    // last: its workers stop before the entries go

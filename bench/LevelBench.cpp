@@ -1,6 +1,8 @@
 // A mode scene with a level being driven: loading the scene, and one frame of
 // it with the truck on the autopilot, the game's logic alone and with
-// physics. Targets: a load within 100 ms, a logic frame within 20 us.
+// physics; and the test track driven the same way. Targets: a load within
+// 100 ms, a logic frame within 20 us, and a headless drive with physics at
+// 1500 simulated seconds a second or more (sim_s_per_s).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,6 +69,11 @@ void BM_LevelFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameLogic)->Unit(benchmark::kMicrosecond);
 
+// Simulated seconds per second of the frames timed.
+void countSimulated(benchmark::State& state) {
+    state.counters["sim_s_per_s"] = benchmark::Counter(double(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+}
+
 void BM_LevelFrameWithPhysics(benchmark::State& state) {
     auto level = std::make_unique<Level>(true);
     long frames = 0;
@@ -80,7 +87,28 @@ void BM_LevelFrameWithPhysics(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    countSimulated(state);
 }
 BENCHMARK(BM_LevelFrameWithPhysics)->Unit(benchmark::kMicrosecond);
+
+// The proving ground's circuit on the autopilot, lap after lap.
+void BM_TestTrackFrameWithPhysics(benchmark::State& state) {
+    ch::PrefStore prefs;
+    ch::EngineConfig config;
+    config.contentDir = CRUDEHAUL_SOURCE_CONTENT;
+    config.bootScene = "TestTrack";
+    config.headless = true;
+    config.simulatedClock = true;
+    ch::Engine engine(config, prefs, std::make_unique<ch::HeadlessWindow>(), std::make_unique<ch::HeadlessRenderer>());
+    engine.setPhysics(ch::createBulletWorld());
+    engine.start();
+    engine.frame(kFrame);
+    std::string error;
+    if (!ch::vehicleAutopilot(true, error)) throw std::runtime_error(error);
+    for (int i = 0; i < 600; ++i) engine.frame(kFrame);
+    for (auto _ : state) engine.frame(kFrame);
+    countSimulated(state);
+}
+BENCHMARK(BM_TestTrackFrameWithPhysics)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

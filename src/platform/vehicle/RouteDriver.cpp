@@ -40,11 +40,23 @@ vec3 RouteDriver::pointAt(float s) const {
     } else {
         s = std::clamp(s, 0.0f, total_);
     }
-    const size_t i = size_t(std::upper_bound(cum_.begin(), cum_.end(), s) - cum_.begin());
+    const size_t i = firstAfter(s);
     const size_t b = std::clamp<size_t>(i, 1, pts_.size() - 1);
     const float len = cum_[b] - cum_[b - 1];
     const float t = len > 1e-4f ? (s - cum_[b - 1]) / len : 0.0f;
     return glm::mix(pts_[b - 1], pts_[b], std::clamp(t, 0.0f, 1.0f));
+}
+
+size_t RouteDriver::firstAfter(float s) const {
+    // The calls walk along the route: a step or two from the last answer
+    // finds the same index a binary search would.
+    size_t i = std::min(hint_, cum_.size());
+    for (int k = 0; k < 4; ++k) {
+        if (i > 0 && cum_[i - 1] > s) --i;
+        else if (i < cum_.size() && cum_[i] <= s) ++i;
+        else return hint_ = i;
+    }
+    return hint_ = size_t(std::upper_bound(cum_.begin(), cum_.end(), s) - cum_.begin());
 }
 
 float RouteDriver::headingAt(float s) const {

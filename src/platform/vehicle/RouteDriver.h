@@ -31,6 +31,8 @@ private:
     vec3 pointAt(float s) const;
     float project(const vec3& p, bool global) const;
     float headingAt(float s) const;
+    // The first point further along than `s` (std::upper_bound on cum_).
+    size_t firstAfter(float s) const;
     std::vector<vec3> pts_;
     std::vector<float> cum_;  // distance at each point (a loop repeats the first at the end)
     bool loop_;
@@ -39,6 +41,7 @@ private:
     float s_ = 0;
     bool started_ = false;
     bool finished_ = false;
+    mutable size_t hint_ = 0;  // firstAfter's last answer
 };
 
 }  // namespace ch

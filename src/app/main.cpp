@@ -173,7 +173,6 @@ int main(int argc, char** argv) {
     ch::NoticeOverlay notices(engine);  // gone before the engine, which draws nothing as it goes
     engine.addOverlay(&notices);
     engine.setPhysics(std::move(backends.physics));
-    ch::startAudio(backends, headless);
     ch::AudioOut audioFile;
     if (!audioOut.empty()) {
         // Every clip made before the first frame, so the file is the same on every run.
@@ -264,6 +263,9 @@ int main(int argc, char** argv) {
             drew = engine.framesDrawn > drawnBefore;
             runStats.drawn(engine.framesDrawn);
             if (!soundsPrepared && engine.framesDrawn > 0) {
+                // Opening the sound server's stream can take a good part of the
+                // first picture's budget: the boot card is silent, so it waits.
+                ch::startAudio(backends, headless);
                 ch::prepareSounds(headless);
                 soundsPrepared = true;
             }

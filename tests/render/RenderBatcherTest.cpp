@@ -415,3 +415,54 @@ TEST(RenderBatcher, LowerTiersLeaveOutPropsTooSmallToSee) {
 }
 
 }  // namespace
+
+// Once the renderer holds the ground's buffers its vertices go; rebuilt
+// batches keep drawing the same buffers, and ground switched off and on,
+// which needs new buffers, gets its vertices back first.
+TEST(Terrain, DroppedVerticesComeBackOnlyForNewBuffers) {
+    Scene scene{"Ground"};
+    Object* ground = scene.addRoot(std::make_unique<Object>("Ground"));
+    auto* t = ground->add<Terrain>();
+    t->size = {800, 800};
+    t->resolution = 64;
+    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+    cam->setPosition({0, 40, -300});
+    cam->setRotation(lookRotation(vec3(0, -0.3f, 1)));
+    cam->add<Camera>()->far = 3000;
+    std::vector<Object*> roots{ground, cam};
+    RenderBatcher b;
+    b.gather(roots, {1280, 720});
+    const long triangles = b.sceneTriangles();
+    ASSERT_GT(triangles, 0);
+    auto groundSerials = [&] {
+        std::vector<uint64_t> s;
+        for (const RenderGeometry& g : b.geometries())
+            for (const auto& p : t->pieces())
+                if (g.mesh == &p.mesh) s.push_back(g.serial);
+        return s;
+    };
+    const auto uploaded = groundSerials();
+    ASSERT_EQ(uploaded.size(), t->pieces().size());
+
+    b.dropUploadedCopies();
+    for (const auto& p : t->pieces()) EXPECT_TRUE(p.mesh.positions.empty() && p.mesh.indices.empty());
+    // A new object rebuilds every batch: the ground's buffers stay as they are.
+    Object* prop = scene.addRoot(std::make_unique<Object>("Prop"));
+    prop->setPosition({0, 0, -2000});  // behind the camera: the picture stays the ground's
+    prop->add<MeshRenderer>();
+    roots.push_back(prop);
+    b.gather(roots, {1280, 720});
+    ASSERT_TRUE(b.rebuilt());
+    EXPECT_EQ(groundSerials(), uploaded) << "no buffer is made again from dropped vertices";
+    EXPECT_EQ(b.sceneTriangles(), triangles);
+
+    ground->setActive(false);
+    b.gather(roots, {1280, 720});
+    ground->setActive(true);
+    b.gather(roots, {1280, 720});
+    const auto again = groundSerials();
+    ASSERT_EQ(again.size(), t->pieces().size());
+    for (const RenderGeometry& g : b.geometries())
+        for (const auto& p : t->pieces())
+            if (g.mesh == &p.mesh) EXPECT_EQ(long(p.mesh.triangleCount()), g.triangles) << "new buffers, real vertices";
+}

@@ -539,6 +539,8 @@ void GlRenderer::syncScene() {
                      GL_STATIC_DRAW);
         g.indexCount = GLsizei(m.indices.size());
     }
+    // The buffers hold the ground now; a desktop context keeps them for good.
+    batcher_.dropUploadedCopies();
 
     auto& groups = batcher_.groups();
     if (d.groups.size() < groups.size()) d.groups.resize(groups.size());

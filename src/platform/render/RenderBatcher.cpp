@@ -236,14 +236,15 @@ uint32_t RenderBatcher::groupFor(uint32_t geometry, uint32_t texture, bool trans
     return idx;
 }
 
-uint32_t RenderBatcher::uniqueGeometry(const Component& c, uint32_t part, const MeshData& mesh) {
+uint32_t RenderBatcher::uniqueGeometry(const Component& c, uint32_t part, const MeshData& mesh, long triangles) {
+    if (triangles < 0) triangles = long(mesh.triangleCount());
     const auto key = std::make_pair(&c, part);
     auto found = uniques_.find(key);
     if (found != uniques_.end() && found->second.life.get() == c.lifeToken().get()) {
         found->second.seen = true;
         RenderGeometry& g = geometries_[found->second.geometry];
-        if (g.mesh != &mesh || g.triangles != long(mesh.triangleCount())) {
-            g = RenderGeometry{&mesh, g_serial++, long(mesh.triangleCount())};
+        if (g.mesh != &mesh || g.triangles != triangles) {
+            g = RenderGeometry{&mesh, g_serial++, triangles};
             mesh.bounds(g.lo, g.hi);
         }
         return found->second.geometry;
@@ -262,7 +263,7 @@ uint32_t RenderBatcher::uniqueGeometry(const Component& c, uint32_t part, const 
         id = uint32_t(geometries_.size());
         geometries_.emplace_back();
     }
-    geometries_[id] = RenderGeometry{&mesh, g_serial++, long(mesh.triangleCount())};
+    geometries_[id] = RenderGeometry{&mesh, g_serial++, triangles};
     mesh.bounds(geometries_[id].lo, geometries_[id].hi);
     uniques_[key] = Unique{c.lifeToken(), id, true};
     return id;
@@ -340,7 +341,15 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
     } else if (kind == Kind::Terrain) {
         const auto& t = static_cast<const Terrain&>(c);
         it.revision = t.revision();
-        const auto& pieces = t.pieces();
+        // Dropped vertices are fine while every piece still has its buffers;
+        // a piece that needs new ones needs its vertices back.
+        bool needVertices = false;
+        for (uint32_t i = 0; i < t.pieces().size() && !needVertices; ++i) {
+            const auto found = uniques_.find(std::make_pair(&c, i));
+            needVertices = t.pieces()[i].mesh.empty() && t.pieces()[i].triangles > 0 &&
+                           (found == uniques_.end() || found->second.life.get() != c.lifeToken().get());
+        }
+        const auto& pieces = needVertices ? t.piecesWithVertices() : t.pieces();
         // Chunks are drawn at the level their distance picks while their far
         // tile is near; past that the tile stands for them all.
         const float d = std::max(t.detailDistance, 1.0f);
@@ -350,7 +359,7 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
             if (p.level == Terrain::kChunkLevels) gates_.emplace_back(vec3(0), vec3(0));
         for (uint32_t i = 0; i < pieces.size(); ++i) {
             const Terrain::Piece& piece = pieces[i];
-            if (piece.mesh.empty()) continue;
+            if (piece.triangles == 0) continue;
             InstanceBounds rule;
             rule.gate = it.firstGate + piece.tile;
             rule.casts = true;
@@ -361,7 +370,8 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
                 rule.lodNear = d * float(piece.level);
                 rule.lodFar = piece.level + 1 < Terrain::kChunkLevels ? d * float(piece.level + 1) : -1.0f;
             }
-            Placement* pl = place(uniqueGeometry(c, i, piece.mesh), 0, false, mat4(1.0f), vec4(1.0f), true, rule);
+            Placement* pl =
+                place(uniqueGeometry(c, i, piece.mesh, piece.triangles), 0, false, mat4(1.0f), vec4(1.0f), true, rule);
             if (piece.level == Terrain::kChunkLevels) pl->tileGate = rule.gate;
         }
     } else {
@@ -376,6 +386,11 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
     it.placementCount = uint32_t(placements_.size()) - it.firstPlacement;
     writeInstances(it, c);
     items_.push_back(std::move(it));
+}
+
+void RenderBatcher::dropUploadedCopies() {
+    for (const Item& it : items_)
+        if (it.kind == Kind::Terrain) static_cast<const Terrain*>(it.comp)->dropDrawnCopies();
 }
 
 void RenderBatcher::writeInstances(const Item& it, const Component& c) {

@@ -126,6 +126,8 @@ public:
     // The sun's shadow pass draws the casters it picked.
     int shadowDrawCalls() const { return shadowDrawCalls_; }
     long shadowTriangles() const { return shadowTriangles_; }
+    // The renderer has its own copies of every geometry: the ground's own go.
+    void dropUploadedCopies();
     // True when the last gather had to rebuild the groups (tests, profiling).
     bool rebuilt() const { return rebuilt_; }
 
@@ -171,7 +173,8 @@ private:
     bool sameShape(const Item& it, const Component& c) const;
     void writeInstances(const Item& it, const Component& c);
     uint32_t groupFor(uint32_t geometry, uint32_t texture, bool transparent);
-    uint32_t uniqueGeometry(const Component& c, uint32_t part, const MeshData& mesh);
+    // `triangles`: the mesh's count, given where its vertices may have been dropped.
+    uint32_t uniqueGeometry(const Component& c, uint32_t part, const MeshData& mesh, long triangles = -1);
     const std::vector<MeshData>& roadCells(const Component& c, const MeshData& mesh, uint64_t revision);
     void freeUnseenUniques();
     void finishLook(glm::ivec2 size);

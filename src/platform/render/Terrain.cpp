@@ -264,11 +264,23 @@ vec4 Terrain::faceColor(const vec3& c, const vec3& n) const {
     return col;
 }
 
+void Terrain::dropDrawnCopies() const {
+    if (piecesDropped_) return;
+    for (Piece& p : pieces_) p.mesh = MeshData{};
+    piecesDropped_ = true;
+}
+
+const std::vector<Terrain::Piece>& Terrain::piecesWithVertices() const {
+    if (piecesDropped_) pieces_.clear();
+    return pieces();
+}
+
 const std::vector<Terrain::Piece>& Terrain::pieces() const {
     ensureBuilt();
     const int chunk = std::clamp(chunkCells, 2, 256);
     if (!pieces_.empty() && piecesRevision_ == revision_ && piecesChunk_ == chunk) return pieces_;
     pieces_.clear();
+    piecesDropped_ = false;
     piecesRevision_ = revision_;
     piecesChunk_ = chunk;
     const auto color = [this](const vec3& c, const vec3& n) { return faceColor(c, n); };
@@ -277,6 +289,7 @@ const std::vector<Terrain::Piece>& Terrain::pieces() const {
     const float cell = std::max(grid_.size.x / float(grid_.cellsX), grid_.size.y / float(grid_.cellsZ));
     auto boundsOf = [&](Piece& p) {
         p.mesh.bounds(p.lo, p.hi);
+        p.triangles = long(p.mesh.triangleCount());
     };
     auto relief = [&](int x0, int z0, int x1, int z1) {
         float lo = grid_.at(x0, z0), hi = lo;

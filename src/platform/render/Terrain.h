@@ -41,12 +41,18 @@ public:
     static constexpr int kTileChunks = 4;
     static constexpr int kChunkLevels = 3;
     struct Piece {
-        MeshData mesh;
+        MeshData mesh;    // empty once dropDrawnCopies() ran
+        long triangles = 0;
         vec3 lo{0}, hi{0};
         int level = 0;  // 0..kChunkLevels-1 for chunks, kChunkLevels for a far tile
         int tile = 0;   // the far tile it belongs to (a tile: itself)
     };
     const std::vector<Piece>& pieces() const;
+    // Frees the pieces' vertices once a renderer holds its own copies (the
+    // ground is the biggest mesh of a level); their bounds and counts stay.
+    // Changed ground builds them again, as does asking for them here.
+    void dropDrawnCopies() const;
+    const std::vector<Piece>& piecesWithVertices() const;
 
     // Ground height under the world point (x, z) (the object may be moved
     // and turned about y). Outside the area the edge height continues.
@@ -81,6 +87,7 @@ private:
     mutable std::vector<Piece> pieces_;
     mutable uint64_t piecesRevision_ = 0;
     mutable int piecesChunk_ = 0;
+    mutable bool piecesDropped_ = false;
     vec4 faceColor(const vec3& centre, const vec3& normal) const;
 };
 

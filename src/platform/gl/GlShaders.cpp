@@ -122,8 +122,10 @@ float sunlight() {
 }
 )" + kRoadMarkings + R"(
 void main() {
-    // Plain batches skip the texture: a software rasteriser pays for every fetch.
-    vec4 base = uTextured ? vColor * texture(uTex, vUv) : vColor;
+    // Plain batches skip the texture: a software rasteriser pays for every
+    // fetch, and a select would fetch anyway.
+    vec4 base = vColor;
+    if (uTextured) base *= texture(uTex, vUv);
     base.rgb = painted(base.rgb);
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDir), 0.0) * sunlight();
@@ -184,7 +186,8 @@ flat in vec4 vParams;
 layout(location = 0) out vec4 fragColor;
 )" + kRoadMarkings + R"(
 void main() {
-    vec4 base = uTextured ? vColor * texture(uTex, vUv) : vColor;
+    vec4 base = vColor;
+    if (uTextured) base *= texture(uTex, vUv);
     fragColor = vec4(mix(painted(base.rgb) * vLight, uFogColor, vFog), base.a);
 }
 )";
@@ -285,17 +288,38 @@ uniform vec3 uSunColor;
 out vec3 vColor;
 const int kCols = 24;
 const int kRows = 16;
+// Below this the sky is the fog's colour, which the frame was cleared to.
+const float kFogOnly = -0.13;
+vec3 direction(vec2 p) {
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uCamPos);
+}
 void main() {
     int cell = gl_VertexID / 6;
     int corner = gl_VertexID - cell * 6;
     // Two triangles a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
     int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
     int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    vec2 uv = vec2(float(cell - (cell / kCols) * kCols + dx) / float(kCols), float(cell / kCols + dy) / float(kRows));
-    vec2 p = uv * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec2 cellAt = vec2(float(cell - (cell / kCols) * kCols), float(cell / kCols));
+    vec2 size = vec2(2.0 / float(kCols), 2.0 / float(kRows));
+    vec2 lo = cellAt * size - 1.0;
+    vec2 p = lo + vec2(float(dx), float(dy)) * size;
+    vec3 dir = direction(p);
     float e = dir.y;
+    // A cell wholly in the fog and far from the sun's glow is left out (its
+    // triangles collapse), so the ground under it is not tested against it
+    // pixel by pixel. Cells are small: their corners bound them.
+    float top = -1.0, sun = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec3 d = direction(lo + vec2(float(i & 1), float(i >> 1)) * size);
+        top = max(top, d.y);
+        sun = max(sun, dot(d, -uSunDir));
+    }
+    if (top < kFogOnly && sun < 0.7) {
+        vColor = vec3(0.0);
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+        return;
+    }
     vec3 col = e > 0.0 ? mix(uHorizon, uSkyTop, sqrt(clamp(e, 0.0, 1.0)))
                        : mix(uHorizon, uFogColor, clamp(-e * 8.0, 0.0, 1.0));
     float s = max(dot(dir, -uSunDir), 0.0);
@@ -341,7 +365,9 @@ in vec2 vLocal;
 flat in vec3 vRect;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 c = uTextured ? vColor * texture(uTex, vUv) : vColor;
+    // A branch, not a select: untextured quads must not pay for a fetch.
+    vec4 c = vColor;
+    if (uTextured) c *= texture(uTex, vUv);
     float r = min(vRect.z, min(vRect.x, vRect.y));
     if (r > 0.0) {
         vec2 q = abs(vLocal) - (vRect.xy - vec2(r));

@@ -259,6 +259,13 @@ void Engine::frame(double realDt) {
         deltaTime = unscaledDeltaTime = 0;
         runFrameSteps();
     }
+    // The first frame's picture is up; the other scenes parse while it
+    // shows. Not before: on a phone's few cores the parse would hold that
+    // picture back.
+    if (!parsingAhead_ && frameCount > 0) {
+        parsingAhead_ = true;
+        library_->prefetchAll();
+    }
     const double gameDt = advanceTime(realDt);
     ++frameCount;
 
@@ -325,12 +332,6 @@ void Engine::frame(double realDt) {
 
     // 7. Render: camera, UI canvas, ad overlays; nothing while nobody sees it.
     if (renderer_->drawsPictures() && !input_.hidden) draw(screen);
-    // The first picture is up; the other scenes parse while it shows. Not
-    // before: on a phone's few cores the parse would hold that picture back.
-    if (!parsingAhead_) {
-        parsingAhead_ = true;
-        library_->prefetchAll();
-    }
     if (afterFrame) afterFrame(realDt);
 }
 

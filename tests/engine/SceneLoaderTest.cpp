@@ -265,7 +265,7 @@ std::vector<std::string> loadErrors(EngineHarness& h, const std::string& scene) 
 TEST(ScenePrefetch, TheFirstLoadAfterTheBootRefusesABrokenSceneTheGameNeeds) {
     EngineHarness h(handOffContent(), "Boot");
     h.engine->start();  // boots fine
-    h.frames(1);        // and parses every scene ahead once its first picture is up
+    h.frames(2);        // and parses every scene ahead once its first picture is up
     const auto errors = loadErrors(h, "Fine");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handoff/scenes/Next.yaml:4:23: TestRecorder has no field 'lable'"), std::string::npos)
@@ -277,7 +277,7 @@ TEST(ScenePrefetch, TheFirstLoadAfterTheBootRefusesABrokenSceneTheGameNeeds) {
 TEST(ScenePrefetch, TheFirstLoadAfterTheBootNamesASceneTheGameNeedsThatHasNoFile) {
     EngineHarness h(handOffContent(), "BootGone");
     h.engine->start();
-    h.frames(1);
+    h.frames(2);
     const auto errors = loadErrors(h, "Fine");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handoff/scenes/BootGone.yaml:4:7: TestHandOffGone loads scene 'Gone', which has no file"),
@@ -297,7 +297,7 @@ TEST(ScenePrefetch, OnlyTheScenesReachableNextStayParsed) {
     write("Far.yaml", "objects:\n  - name: Old\n");
     EngineHarness h(dir.string(), "Hub");
     h.engine->start();
-    h.frames(1);
+    h.frames(2);
     ASSERT_EQ(loadErrors(h, "Hub"), std::vector<std::string>{});
     // Hub leads to Next, not to Far: Next's parse is kept, Far's dropped.
     write("Next.yaml", "objects:\n  - name: New\n");

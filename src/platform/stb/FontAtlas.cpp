@@ -77,8 +77,12 @@ struct Font {
     bool load(const char* path) {
         if (tried) return ok;
         tried = true;
-        std::ifstream f(path, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        // In one read: byte by byte, the two fonts were a few ms of the first picture.
+        std::ifstream f(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = f ? std::streamoff(f.tellg()) : 0;
+        data.resize(size > 0 ? size_t(size) : 0);
+        f.seekg(0);
+        if (!f.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) data.clear();
         int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
             std::fprintf(stderr, "%s: cannot read font; text will not be drawn\n", path);

@@ -344,7 +344,7 @@ layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec3 aRect;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vLocal;
 flat out vec3 vRect;
 void main() {
@@ -360,7 +360,7 @@ const char* ShaderSources::uiFragment = R"(
 uniform sampler2D uTex;
 uniform bool uTextured;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;
 flat in vec3 vRect;
 layout(location = 0) out vec4 fragColor;

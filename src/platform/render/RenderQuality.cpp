@@ -60,7 +60,7 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.vertexSky = true;
         // Most of a software-GL frame is spent shading pixels, the rest
         // largely on the vertices of many small props.
-        q.sceneScale = 0.6f;
+        q.sceneScale = 0.5f;
         q.vertexLighting = true;
         q.smallestAngle = 0.004f;
         break;

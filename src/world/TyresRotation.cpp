@@ -1,6 +1,8 @@
 #include "world/TyresRotation.h"
 
+#include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/Renderer.h"
 
 namespace ch {
 
@@ -8,6 +10,10 @@ namespace {
 const Registration<TyresRotation> reg("TyresRotation", [](auto& c) { c.field("Wheel", &TyresRotation::Wheel); });
 }  // namespace
 
-void TyresRotation::update() { object().setRotation(Wheel->rotation()); }
+void TyresRotation::update() {
+    // Only there to be seen: with nothing drawn the tyre need not turn.
+    if (!Engine::current().renderer().drawsPictures()) return;
+    object().setRotation(Wheel->rotation());
+}
 
 }  // namespace ch

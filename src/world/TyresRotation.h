@@ -1,6 +1,6 @@
 #pragma once
-// A visual tyre that follows a wheel: every frame it takes the wheel's world
-// rotation. Its position stays its own.
+// A visual tyre that follows a wheel: every frame it is drawn it takes the
+// wheel's world rotation. Its position stays its own.
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"

@@ -31,17 +31,27 @@ TEST(MovingTextures, OffsetIsGameTimeTimesSpeed) {
     EXPECT_EQ(still.getTextureOffset("_MainTex"), vec2(0.0f));
 }
 
-// A tyre takes its wheel's world rotation (parent's turn included) and keeps its own place.
+// A tyre takes its wheel's world rotation (parent's turn included) and keeps
+// its own place, when it is drawn; with nothing drawn it is left alone.
 TEST(TyresRotation, CopiesTheWheelsWorldRotationNotItsPlace) {
-    World w("Cosmetic");
-    Object& wheel = w.obj("Rig/Wheel");
-    Object& tyre = w.obj("Tyre");
-    w.frames(1);
-    EXPECT_GT(std::abs(glm::dot(tyre.rotation(), wheel.rotation())), 1.0f - 1e-6f);
-    EXPECT_EQ(tyre.position(), vec3(5, 1, 2));
-    wheel.setLocalEulerAngles(vec3(200, 0, 10));
-    w.frames(1);
-    EXPECT_GT(std::abs(glm::dot(tyre.rotation(), wheel.rotation())), 1.0f - 1e-6f) << "it does not follow";
+    for (const bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawn" : "nothing drawn");
+        World w("Cosmetic", false, worldContent(), drawing);
+        Object& wheel = w.obj("Rig/Wheel");
+        Object& tyre = w.obj("Tyre");
+        const quat before = tyre.rotation();
+        w.frames(1);
+        const bool follows = std::abs(glm::dot(tyre.rotation(), wheel.rotation())) > 1.0f - 1e-6f;
+        EXPECT_EQ(follows, drawing);
+        EXPECT_EQ(tyre.position(), vec3(5, 1, 2));
+        wheel.setLocalEulerAngles(vec3(200, 0, 10));
+        w.frames(1);
+        if (drawing) {
+            EXPECT_GT(std::abs(glm::dot(tyre.rotation(), wheel.rotation())), 1.0f - 1e-6f) << "it does not follow";
+        } else {
+            EXPECT_EQ(tyre.rotation(), before) << "turned with nothing drawn";
+        }
+    }
 }
 
 // Trigger then NOTrigger: the lights go off and come back on, in order, so a

@@ -15,8 +15,10 @@ inline std::string worldContent() { return std::string(CRUDEHAUL_TEST_DIR) + "/f
 inline std::string worldGameContent() { return worldContent() + "/game"; }
 
 struct World {
-    explicit World(const std::string& scene, bool physics = false, const std::string& content = worldContent())
-        : h(content, scene) {
+    // `drawing`: a renderer that would draw, for what is only done to be seen.
+    explicit World(const std::string& scene, bool physics = false, const std::string& content = worldContent(),
+                   bool drawing = false)
+        : h(content, scene, drawing) {
         if (physics) h.engine->setPhysics(createBulletWorld());
         h.engine->start();
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
@@ -13,6 +14,13 @@
 namespace ch {
 
 namespace {
+// The same heights bit for bit. Physics and the chase camera ask a few
+// times a frame whether the ground changed; a memcmp of the list is many
+// times quicker than comparing it float by float.
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
 const Registration<Terrain> reg("Terrain", [](auto& c) {
     c.field("size", &Terrain::size)
         .field("resolution", &Terrain::resolution)
@@ -112,9 +120,9 @@ bool Terrain::sameInputs() const {
     const Inputs& b = built_;
     if (!haveBuilt_ || b.size != size || b.resolution != resolution || b.seed != seed || b.amplitude != amplitude ||
         b.featureSize != featureSize || b.baseHeight != baseHeight || b.rimHeight != rimHeight ||
-        b.roadMargin != roadMargin || b.roadBlend != roadBlend || b.heights != heights || b.flatAreas != flatAreas ||
-        b.low != lowColor || b.grass != grassColor || b.high != highColor || b.rock != rockColor ||
-        b.roadStamps.size() != roads.size() * 2)
+        b.roadMargin != roadMargin || b.roadBlend != roadBlend || !sameBits(b.heights, heights) ||
+        b.flatAreas != flatAreas || b.low != lowColor || b.grass != grassColor || b.high != highColor ||
+        b.rock != rockColor || b.roadStamps.size() != roads.size() * 2)
         return false;
     for (size_t i = 0; i < roads.size(); ++i) {
         const Object* o = roads[i].get();

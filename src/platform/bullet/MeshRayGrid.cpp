@@ -34,6 +34,8 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape) {
             lo[k] = std::min(lo[k], leaf.min[k]);
             hi[k] = std::max(hi[k], leaf.max[k]);
         }
+        leaf.bounds[0] = bvh->unQuantize(leaf.min);
+        leaf.bounds[1] = bvh->unQuantize(leaf.max);
         leaf.part = n.getPartId();
         leaf.triangle = n.getTriangleIndex();
         const unsigned char *vertexBase, *indexBase;
@@ -143,7 +145,7 @@ void MeshRayGrid::performRaycast(btTriangleCallback& callback, const btVector3& 
     for (const uint32_t* it = first; it != last; ++it) {
         const Leaf& leaf = leaves_[*it];
         if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, leaf.min, leaf.max)) continue;
-        btVector3 bounds[2] = {bvh_->unQuantize(leaf.min), bvh_->unQuantize(leaf.max)};
+        btVector3 bounds[2] = {leaf.bounds[0], leaf.bounds[1]};
         bounds[0] -= zero;
         bounds[1] -= zero;
         btScalar param = 1.0;

@@ -25,6 +25,7 @@ private:
     struct Leaf {
         uint16_t min[3], max[3];
         int part, triangle;
+        btVector3 bounds[2];   // the quantized box unquantized, as the walk does it
         btVector3 corners[3];  // as Bullet reads them from the mesh
     };
     void cellRange(const uint16_t* min, const uint16_t* max, int& x0, int& z0, int& x1, int& z1) const;

@@ -3,7 +3,9 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -20,12 +22,17 @@ using namespace gl;
 
 namespace {
 
+// 32 bytes, not 48: normals as normalised shorts, colours as bytes (a
+// software rasteriser keeps every buffer in our process's memory).
 struct Vertex {
     float pos[3];
-    float normal[3];
+    int16_t normal[4];
     float uv[2];
-    float color[4];
+    uint8_t color[4];
 };
+
+int16_t packNormal(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+uint8_t packColor(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 struct UiVertex {
     float pos[2];
@@ -40,6 +47,7 @@ struct UiVertex {
 struct GpuGeometry {
     GLuint vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     uint64_t serial = 0;
 };
 
@@ -393,7 +401,7 @@ void GlRenderer::drawShadows() {
         const GpuGeometry& geom = d.geometries[g.geometry];
         if (!geom.indexCount) continue;
         glBindVertexArray(s.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(s.count));
+        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, geom.indexType, nullptr, GLsizei(s.count));
         ++d.drawCalls;
         d.triangles += geoms[g.geometry].triangles * long(s.count);
     }
@@ -526,7 +534,10 @@ void GlRenderer::syncScene() {
             const vec3 n = v < m.normals.size() ? m.normals[v] : vec3(0, 1, 0);
             const vec2 t = v < m.uvs.size() ? m.uvs[v] : vec2(0.0f);
             const vec4 c = v < m.colors.size() ? m.colors[v] : vec4(1.0f);
-            verts[v] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
+            verts[v] = Vertex{{p.x, p.y, p.z},
+                              {packNormal(n.x), packNormal(n.y), packNormal(n.z), 0},
+                              {t.x, t.y},
+                              {packColor(c.r), packColor(c.g), packColor(c.b), packColor(c.a)}};
         }
         if (!g.vbo) glGenBuffers(1, &g.vbo);
         if (!g.ibo) glGenBuffers(1, &g.ibo);
@@ -535,8 +546,17 @@ void GlRenderer::syncScene() {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                     GL_STATIC_DRAW);
+        // Most meshes have fewer than 65536 vertices: half the index bytes.
+        if (verts.size() <= 65536) {
+            std::vector<uint16_t> small(m.indices.begin(), m.indices.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * sizeof(uint16_t)), small.data(),
+                         GL_STATIC_DRAW);
+            g.indexType = GL_UNSIGNED_SHORT;
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                         GL_STATIC_DRAW);
+            g.indexType = GL_UNSIGNED_INT;
+        }
         g.indexCount = GLsizei(m.indices.size());
     }
     // The buffers hold the ground now; a desktop context keeps them for good.
@@ -584,11 +604,11 @@ void GlRenderer::syncStream(GpuStream& s, const GpuGeometry& geom, const RenderG
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
     const GLsizei is = sizeof(InstanceData);
     for (GLuint a = 0; a < 7; ++a) {
@@ -651,7 +671,7 @@ void GlRenderer::drawScene() {
         glUniform1i(d.mesh.textured, tex != d.white);
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(s.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(s.count));
+        glDrawElementsInstanced(GL_TRIANGLES, geom.indexCount, geom.indexType, nullptr, GLsizei(s.count));
         ++d.drawCalls;
         d.triangles += geoms[g.geometry].triangles * long(s.count);
     }

@@ -20,11 +20,18 @@ namespace {
 // Quads are compared byte for byte: no padding may hide inside.
 static_assert(sizeof(UIQuad) == 15 * sizeof(float), "UIQuad must stay tightly packed");
 
-// FNV-1a over raw bytes: cheap, and a collision only costs one skipped frame
+// FNV-1a over raw bytes, eight at a time (a level hashes thousands of
+// matrices a frame): cheap, and a collision only costs one skipped frame
 // until the keep-alive redraw.
 void mix(uint64_t& h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
 }
 
 bool drawn(const Component& c) {

@@ -33,7 +33,7 @@ TEST(TrafficPrefabs, EachDrivesItsPathOnRollingTyres) {
                           {"Van", 8, "Axle", "Axle"},
                           {"Bus", 8, "Axle", "Axle"},
                           {"Tractor", 5, "AxleFront", "AxleRear"}};
-    World w("Convoy", true, worldGameContent());
+    World w("Convoy", true, worldGameContent(), true);  // drawn: tyres turn only to be seen
     w.seconds(2.3);  // not a whole number of turns of any axle
     for (const Case& c : cases) {
         const std::string v = c.vehicle;

@@ -21,6 +21,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneLook.h"
+#include "platform/render/Terrain.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/stb/ImageFile.h"
 #include "render/DisplayTest.h"
@@ -379,6 +380,68 @@ TEST(GlRenderer, ASizeTheDriverCannotMakeDrawsNothingAndSaysWhy) {
     ASSERT_EQ(p.w, 640);
     ASSERT_EQ(p.h, 360);
     expectBoxScene(p);
+}
+
+// Vertices reach the GPU packed (normals as shorts, colours as bytes): blue
+// ground coloured per vertex looks as blue as a plane of the same blue given
+// as the object's colour, and a low sun lights both less than one overhead.
+TEST(GlRenderer, PackedVerticesKeepTheirColoursAndTheirLight) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    TierForTest high(QualityTier::High);
+    auto renderer = GlRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    Scene scene{"Blue"};
+    auto* ground = scene.addRoot(std::make_unique<Object>("Ground"))->add<Terrain>();
+    ground->amplitude = 0;
+    ground->rimHeight = 0;
+    ground->size = {200, 200};
+    ground->resolution = 8;
+    const vec4 blue{0.1f, 0.3f, 0.9f, 1.0f};
+    ground->lowColor = ground->grassColor = ground->highColor = ground->rockColor = blue;
+    // Over the half of the ground on one side of the view.
+    Object* half = scene.addRoot(std::make_unique<Object>("Half"));
+    half->setPosition({-50, 0.05f, 0});
+    auto* plane = half->add<MeshRenderer>();
+    plane->mesh = "plane";
+    plane->size = {100, 1, 200};
+    Object* cam = scene.addRoot(std::make_unique<Object>("Camera"));
+    cam->setPosition({0, 20, 0});
+    cam->setRotation(lookRotation(vec3(0, -1, 0.001f)));
+    cam->add<Camera>();
+    Object* sun = scene.addRoot(std::make_unique<Object>("Sun"));
+    sun->add<Light>();
+    scene.addRoot(std::make_unique<Object>("Look"))->add<SceneLook>();
+    std::vector<Object*> roots;
+    for (auto& r : scene.roots()) roots.push_back(r.get());
+    UIDrawList ui;
+    RenderInput in;
+    in.roots = &roots;
+    in.ui = &ui;
+    in.size = window->size();
+    auto shot = [&](float sunPitch, vec4 planeColor) {
+        sun->setLocalEulerAngles({sunPitch, 0, 0});
+        plane->color = planeColor;
+        renderer->render(in);
+        window->present();
+        const Picture p = shoot(*renderer, "gl_blue_ground.png");
+        return std::make_pair(p.at(p.w / 4, p.h / 2), p.at(3 * p.w / 4, p.h / 2));
+    };
+    // Which side is the plane's: the one that turns red.
+    const auto [leftRed, rightRed] = shot(90, {0.9f, 0.1f, 0.1f, 1});
+    ASSERT_NE(reddish(leftRed), reddish(rightRed)) << "the plane covers one side";
+    const bool planeLeft = reddish(leftRed);
+    for (const float pitch : {90.0f, 12.0f}) {
+        SCOPED_TRACE(testing::Message() << "sun at " << pitch << " degrees");
+        const auto [l, r] = shot(pitch, blue);
+        const glm::ivec3 byVertex = planeLeft ? r : l, byObject = planeLeft ? l : r;
+        EXPECT_GT(byVertex.b, byVertex.g + 20) << "blue as authored, not washed out";
+        // The ground's own colour varies by a few percent from face to face.
+        EXPECT_NEAR(byVertex.b, byObject.b, byObject.b * 0.15 + 4);
+        EXPECT_NEAR(byVertex.g, byObject.g, byObject.g * 0.15 + 4);
+    }
+    EXPECT_LT(shot(12, blue).first.b, shot(90, blue).first.b - 15) << "a low sun lights flat ground less";
 }
 
 }  // namespace

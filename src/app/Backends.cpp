@@ -1,5 +1,7 @@
 #include "app/Backends.h"
 
+#include "platform/Machine.h"
+
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
@@ -7,8 +9,6 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
-
-#include <sched.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,11 +21,7 @@ namespace {
 // take turns on them. Tell it the real number, unless the player already did.
 void fitSoftwareRasteriserThreads() {
     if (std::getenv("LP_NUM_THREADS")) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
-    const int cpus = CPU_COUNT(&set);
-    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
+    setenv("LP_NUM_THREADS", std::to_string(usableProcessors()).c_str(), 0);
 }
 }  // namespace
 

@@ -22,7 +22,7 @@
 #include "app/FramePacer.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
-#include "platform/FreedMemory.h"
+#include "platform/Machine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/ContentFormat.h"
-#include "platform/FreedMemory.h"
+#include "platform/Machine.h"
 #include "platform/LoadError.h"
 #include "platform/Registry.h"
 #include "platform/SceneCheck.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/FreedMemory.h"
+#include "platform/Machine.h"
 
 namespace ch {
 

@@ -1,4 +1,4 @@
-#include "platform/FreedMemory.h"
+#include "platform/Machine.h"
 
 #include <algorithm>
 #include <thread>

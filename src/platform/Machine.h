@@ -1,0 +1,16 @@
+#pragma once
+// What the machine gives the game: memory to hand back and processors to use.
+// Declared by the core, implemented by the os/ backend.
+
+namespace ch {
+
+// Hands freed heap pages back to the system. Parsing a big scene leaves tens
+// of megabytes freed but resident in the parsing thread's heap; the game calls
+// this after a parse and after a scene load.
+void returnFreedMemory();
+
+// How many processors this process may run on (its affinity, where the
+// system has one), at least 1.
+unsigned usableProcessors();
+
+}  // namespace ch

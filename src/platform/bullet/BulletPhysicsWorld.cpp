@@ -123,6 +123,10 @@ BulletPhysicsWorld::BulletPhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
     world_->setGravity(btVector3(0, -9.81f, 0));
+    // Each step refreshes the bounds of what is awake only. Scenery sleeps, as
+    // Bullet keeps its own static bodies, and whatever moves it (syncGround,
+    // syncStaticBoxes) updates its bounds there and then.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 BulletPhysicsWorld::~BulletPhysicsWorld() {
@@ -315,6 +319,7 @@ void BulletPhysicsWorld::addStaticBox(BoxCollider& c) {
     s->collider = &c;
     s->object.setCollisionShape(s->shape.get());
     s->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    s->object.setActivationState(ISLAND_SLEEPING);
     s->object.setFriction(0.8f);
     world_->addCollisionObject(&s->object, PhysicsGroup::Static,
                                PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
@@ -388,6 +393,7 @@ void BulletPhysicsWorld::addNewGround(Scene& scene) {
         auto g = std::make_unique<Ground>();
         g->shape = std::move(shape);
         g->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        g->object.setActivationState(ISLAND_SLEEPING);
         g->object.setFriction(0.9f);
         ground_.push_back(std::move(g));
     }

@@ -115,8 +115,20 @@ struct BulletPhysicsWorld::Ground {
 
 std::unique_ptr<PhysicsWorld> createBulletWorld() { return std::make_unique<BulletPhysicsWorld>(); }
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and as many collision
+// algorithms up front, about 5 MiB; a level touches a few dozen at a time,
+// and past the pool Bullet allocates as it goes.
+std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+}  // namespace
+
 BulletPhysicsWorld::BulletPhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(collisionConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

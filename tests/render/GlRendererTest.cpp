@@ -445,3 +445,41 @@ TEST(GlRenderer, PackedVerticesKeepTheirColoursAndTheirLight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A border under an opaque panel: the panel covers its middle, the border
+// shows round the edge and in the corners the panel's rounding leaves open.
+TEST(GlRenderer, ABorderUnderAnOpaquePanelShowsAllRoundIt) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    auto renderer = GlRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    UIDrawList ui;
+    UIQuad border;
+    border.min = {100, 100};
+    border.max = {300, 200};
+    border.color = {1, 0, 0, 0.5f};
+    border.cornerRadius = 21;
+    UIQuad panel = border;
+    panel.min = {103, 103};
+    panel.max = {297, 197};
+    panel.color = {0, 0, 1, 1};
+    panel.cornerRadius = 18;
+    ui.quads = {border, panel};
+    RenderInput in;
+    in.ui = &ui;
+    in.size = window->size();
+    renderer->render(in);
+    window->present();
+    const Picture p = shoot(*renderer, "gl_border.png");
+    auto halfRed = [](glm::ivec3 c) { return c.r > 110 && c.r < 160 && c.b < 60; };
+    EXPECT_EQ(p.at(200, 150), glm::ivec3(0, 0, 255)) << "the panel's middle";
+    EXPECT_EQ(p.at(200, 180), glm::ivec3(0, 0, 255)) << "the panel low down";
+    for (const glm::ivec2 at : {glm::ivec2(101, 150), glm::ivec2(200, 101), glm::ivec2(298, 150), glm::ivec2(200, 198),
+                                glm::ivec2(106, 106), glm::ivec2(293, 193)})
+        EXPECT_TRUE(halfRed(p.at(at.x, at.y))) << "border at " << at.x << "," << at.y;
+}
+
+}  // namespace

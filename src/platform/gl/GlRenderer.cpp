@@ -91,6 +91,48 @@ const char* framebufferStatusName(GLenum status) {
     }
 }
 
+// The part [lo, hi] of quad q (whole or a piece of it), as four vertices.
+// Turned quads (a steering wheel) rotate their corners about the centre,
+// clockwise on screen since y points down.
+void pushUiQuad(std::vector<UiVertex>& out, const UIQuad& q, vec2 lo, vec2 hi) {
+    const vec2 half = (q.max - q.min) * 0.5f;
+    const vec2 extent = q.max - q.min;
+    const vec2 centre = (q.min + q.max) * 0.5f;
+    const float cs = std::cos(q.rotation), sn = std::sin(q.rotation);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+        const vec2 at = lo + (hi - lo) * vec2(c[0], c[1]);
+        // Where in the whole quad: the uv and the rounding follow it.
+        const vec2 f((extent.x != 0.0f ? (at.x - q.min.x) / extent.x : c[0]),
+                     (extent.y != 0.0f ? (at.y - q.min.y) / extent.y : c[1]));
+        UiVertex v{{at.x, at.y},
+                   {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * f.x, q.uvMin.y + (q.uvMax.y - q.uvMin.y) * f.y},
+                   {q.color.r, q.color.g, q.color.b, q.color.a},
+                   {(f.x * 2.0f - 1.0f) * half.x, (f.y * 2.0f - 1.0f) * half.y},
+                   {std::abs(half.x), std::abs(half.y), q.cornerRadius}};
+        if (q.rotation != 0.0f) {
+            const float rx = v.pos[0] - centre.x, ry = v.pos[1] - centre.y;
+            v.pos[0] = centre.x + rx * cs - ry * sn;
+            v.pos[1] = centre.y + rx * sn + ry * cs;
+        }
+        out.push_back(v);
+    }
+}
+
+// The middle of `under` that the opaque, plain quad `over` paints over
+// completely (clear of its rounded corners and its smoothed edge), if any.
+bool coveredMiddle(const UIQuad& under, const UIQuad& over, vec2& lo, vec2& hi) {
+    if (under.rotation != 0.0f || over.rotation != 0.0f || over.texture != 0 || over.color.a < 1.0f) return false;
+    if (!(under.min.x < under.max.x && under.min.y < under.max.y && over.min.x < over.max.x && over.min.y < over.max.y))
+        return false;
+    const vec2 half = (over.max - over.min) * 0.5f;
+    const float r = std::max(0.0f, std::min(over.cornerRadius, std::min(half.x, half.y)));
+    lo = over.min + vec2(r + 1.0f);
+    hi = over.max - vec2(r + 1.0f);
+    return lo.x < hi.x && lo.y < hi.y && lo.x >= under.min.x && lo.y >= under.min.y && hi.x <= under.max.x &&
+           hi.y <= under.max.y;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -726,38 +768,33 @@ void GlRenderer::drawUi(const RenderInput& in) {
         if (in.ui) d.lastQuads.insert(d.lastQuads.end(), in.ui->quads.begin(), in.ui->quads.end());
         if (in.overlays) d.lastQuads.insert(d.lastQuads.end(), in.overlays->quads.begin(), in.overlays->quads.end());
         d.lastUiSize = size_;
-        d.uiVertices.resize(total * 4);
+        d.uiVertices.clear();
         d.uiBatches.clear();
         for (size_t i = 0; i < total; ++i) {
             const UIQuad& q = d.lastQuads[i];
-            const vec2 half = (q.max - q.min) * 0.5f;
-            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            // Turned quads (a steering wheel) rotate their corners about the centre,
-            // clockwise on screen since y points down.
-            const vec2 centre = (q.min + q.max) * 0.5f;
-            const float cs = std::cos(q.rotation), sn = std::sin(q.rotation);
-            for (int c = 0; c < 4; ++c) {
-                const float fx = corners[c][0], fy = corners[c][1];
-                UiVertex& v = d.uiVertices[i * 4 + size_t(c)];
-                v = UiVertex{{q.min.x + (q.max.x - q.min.x) * fx, q.min.y + (q.max.y - q.min.y) * fy},
-                             {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * fx, q.uvMin.y + (q.uvMax.y - q.uvMin.y) * fy},
-                             {q.color.r, q.color.g, q.color.b, q.color.a},
-                             {(fx * 2.0f - 1.0f) * half.x, (fy * 2.0f - 1.0f) * half.y},
-                             {std::abs(half.x), std::abs(half.y), q.cornerRadius}};
-                if (q.rotation != 0.0f) {
-                    const float rx = v.pos[0] - centre.x, ry = v.pos[1] - centre.y;
-                    v.pos[0] = centre.x + rx * cs - ry * sn;
-                    v.pos[1] = centre.y + rx * sn + ry * cs;
-                }
-            }
             if (d.uiBatches.empty() || d.uiBatches.back().texture != q.texture)
-                d.uiBatches.push_back(UiBatch{q.texture, GLsizei(i), 0});
-            ++d.uiBatches.back().count;
+                d.uiBatches.push_back(UiBatch{q.texture, GLsizei(d.uiVertices.size() / 4), 0});
+            // A border under the opaque panel drawn next shows only as a ring:
+            // the panel's middle is not blended twice.
+            vec2 holeLo, holeHi;
+            if (i + 1 < total && coveredMiddle(q, d.lastQuads[i + 1], holeLo, holeHi)) {
+                const vec2 lo = q.min, hi = q.max;
+                const vec2 parts[4][2] = {{lo, {hi.x, holeLo.y}},
+                                          {{lo.x, holeHi.y}, hi},
+                                          {{lo.x, holeLo.y}, {holeLo.x, holeHi.y}},
+                                          {{holeHi.x, holeLo.y}, {hi.x, holeHi.y}}};
+                for (const auto& part : parts) pushUiQuad(d.uiVertices, q, part[0], part[1]);
+                d.uiBatches.back().count += 4;
+            } else {
+                pushUiQuad(d.uiVertices, q, q.min, q.max);
+                ++d.uiBatches.back().count;
+            }
         }
+        const size_t quads = d.uiVertices.size() / 4;
         glBindVertexArray(d.uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-        if (total > d.uiCapacity) {
-            d.uiCapacity = total + total / 2 + 64;
+        if (quads > d.uiCapacity) {
+            d.uiCapacity = quads + quads / 2 + 64;
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.uiCapacity * 4 * sizeof(UiVertex)), nullptr, GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(d.uiVertices.size() * sizeof(UiVertex)), d.uiVertices.data());

@@ -4,7 +4,8 @@
 # (the test track unless SCENE names another). Prints one table of frame
 # times, memory, CPU and the time to the first picture.
 #   bash bench/whole-runs.sh [BUILD_DIR] [MENU_SECONDS] [DEMO_SECONDS] [SCENE]
-# QUALITY=low|medium|high picks the rendering tier (default: the game's own pick).
+# QUALITY=low|medium|high picks the rendering tier (default: the game's own pick);
+# CORES=2,3 pins to other cores (default 0,1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,7 +21,7 @@ trap 'rm -rf "$tmp"' EXIT
 export SDL_AUDIODRIVER=dummy
 run() {  # NAME ARGS...
   local name=$1; shift
-  taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" \
+  taskset -c "${CORES:-0,1}" xvfb-run -a -s "-screen 0 1280x720x24" \
     "$exe" --prefs "$tmp/$name.sqlite3" --stats "${quality[@]}" "$@" 2>"$tmp/$name.err" | tail -1 >"$tmp/$name.out" || {
     echo "whole-runs: $name failed:" >&2; cat "$tmp/$name.err" >&2; exit 1; }
 }

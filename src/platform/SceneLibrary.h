@@ -27,11 +27,13 @@ public:
     // once). If any of them is missing or has a problem, this call and every
     // later one throw all the problems, one line each: the game goes no
     // further than the boot card.
-    // Afterwards only NAME and the scenes its classes load stay parsed; the
-    // others are dropped and parsed again when needed.
+    // Afterwards only NAME and the scenes its classes load keep their
+    // templates (those are parsed ahead again); the others are dropped and
+    // parsed again when needed. The reference lasts until the next call.
     const SceneTemplate& get(const std::string& name);
-    // Starts parsing every scene file on the pool while the boot card shows,
-    // so a later load only instances (big scenes take a good part of a second).
+    // Starts checking every scene file on the pool while the boot card shows;
+    // the scenes near the current one keep their templates, so a later load
+    // only instances (big scenes take a good part of a second to parse).
     void prefetchAll();
     // Names of the scene files of the content folder, sorted.
     std::vector<std::string> catalogue() const;

@@ -36,7 +36,7 @@ vec3 painted(vec3 surface) {
 }
 )";
 
-// The instance inputs every mesh program reads.
+// The inputs every mesh program reads, and what it passes on of the surface.
 const std::string kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -49,6 +49,25 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec4 iParams;
+out vec2 vUv;
+out vec2 vBaseUv;
+out vec4 vColor;
+out vec4 vMark;
+flat out vec4 vParams;
+// Inverse transpose of rotation * scale, without inverting a matrix.
+vec3 worldNormal(mat4 m) {
+    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
+    return mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+}
+// Texture coordinates, colour and the road pattern's inputs.
+void passSurface() {
+    vUv = aUv * iUv.zw + iUv.xy;
+    vBaseUv = aUv;
+    // Road pattern: the instance colour is the paint, the vertices carry the surface.
+    vColor = iParams.x > 0.5 ? aColor : aColor * iColor;
+    vMark = iColor;
+    vParams = iParams;
+}
 )";
 
 // Objects: per-instance matrix, colour, uv transform and surface pattern.
@@ -59,27 +78,15 @@ uniform vec3 uCamPosV;
 out float vDist;
 out vec3 vNormal;
 out vec4 vShadow;
-out vec2 vUv;
-out vec2 vBaseUv;
-out vec4 vColor;
-out vec4 vMark;
-flat out vec4 vParams;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
     // Fog by distance, measured per vertex: one value to interpolate, not three.
     vDist = length(world.xyz - uCamPosV);
-    // Inverse transpose of rotation * scale, without inverting a matrix.
-    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vNormal = worldNormal(m);
     // Looked up a little off the surface, so faces do not shadow themselves.
     vShadow = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.08, 1.0);
-    vUv = aUv * iUv.zw + iUv.xy;
-    vBaseUv = aUv;
-    // Road pattern: the instance colour is the paint, the vertices carry the surface.
-    vColor = iParams.x > 0.5 ? aColor : aColor * iColor;
-    vMark = iColor;
-    vParams = iParams;
+    passSurface();
     gl_Position = uViewProj * world;
 }
 )";
@@ -149,25 +156,15 @@ uniform vec3 uAmbient;
 uniform vec2 uFog;
 out vec3 vLight;
 out float vFog;
-out vec2 vUv;
-out vec2 vBaseUv;
-out vec4 vColor;
-out vec4 vMark;
-flat out vec4 vParams;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
-    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
-    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 n = normalize(worldNormal(m));
     float sun = max(dot(n, -uSunDir), 0.0);
     vLight = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
     float fog = clamp((length(world.xyz - uCamPosV) - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog);
-    vUv = aUv * iUv.zw + iUv.xy;
-    vBaseUv = aUv;
-    vColor = iParams.x > 0.5 ? aColor : aColor * iColor;
-    vMark = iColor;
-    vParams = iParams;
+    passSurface();
     gl_Position = uViewProj * world;
 }
 )";

@@ -11,36 +11,24 @@
 #include <string>
 #include <thread>
 
-#include "platform/Engine.h"
+#include "HeadlessGame.h"
 #include "platform/Object.h"
-#include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 struct Level {
-    ch::PrefStore prefs;  // the engine keeps a reference: a Level stays where it was made
-    std::unique_ptr<ch::Engine> engine;
+    HeadlessGame game;
+    ch::Engine* engine;
 
     // Level 3 of mode 1 brought back as a restart does it, handed over to
     // the player and on the autopilot for a few seconds.
-    explicit Level(bool physics) {
-        ch::EngineConfig config;
-        config.contentDir = CRUDEHAUL_SOURCE_CONTENT;
-        config.bootScene = "Environment";
-        config.headless = true;
-        config.simulatedClock = true;
-        prefs.setInt("Restart", 0);
-        prefs.setInt("Level", 3);
-        prefs.setInt("1CH", 1);
-        engine = std::make_unique<ch::Engine>(config, prefs, std::make_unique<ch::HeadlessWindow>(),
-                                              std::make_unique<ch::HeadlessRenderer>());
-        if (physics) engine->setPhysics(ch::createBulletWorld());
+    explicit Level(bool physics) : game("Environment", physics), engine(game.engine.get()) {
+        game.prefs.setInt("Restart", 0);
+        game.prefs.setInt("Level", 3);
+        game.prefs.setInt("1CH", 1);
         engine->start();
         frames(2);
         ch::Object* card = engine->scene().find("Levels/Level3/Instructions");
@@ -101,14 +89,8 @@ BENCHMARK(BM_LevelFrameWithPhysics)->Unit(benchmark::kMicrosecond);
 
 // The proving ground's circuit on the autopilot, lap after lap.
 void BM_TestTrackFrameWithPhysics(benchmark::State& state) {
-    ch::PrefStore prefs;
-    ch::EngineConfig config;
-    config.contentDir = CRUDEHAUL_SOURCE_CONTENT;
-    config.bootScene = "TestTrack";
-    config.headless = true;
-    config.simulatedClock = true;
-    ch::Engine engine(config, prefs, std::make_unique<ch::HeadlessWindow>(), std::make_unique<ch::HeadlessRenderer>());
-    engine.setPhysics(ch::createBulletWorld());
+    HeadlessGame game("TestTrack");
+    ch::Engine& engine = *game.engine;
     engine.start();
     engine.frame(kFrame);
     std::string error;

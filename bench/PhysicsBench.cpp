@@ -9,30 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "HeadlessGame.h"
 #include "platform/Object.h"
-#include "platform/PrefStore.h"
 #include "platform/Time.h"
 #include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/bullet/RigidBody.h"
 #include "platform/bullet/TriggerVolume.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleScenario.h"
 
 namespace {
 
 void BM_PhysicsStepTruckAndTraffic(benchmark::State& state) {
-    ch::PrefStore prefs;
-    ch::EngineConfig config;
-    config.contentDir = CRUDEHAUL_SOURCE_CONTENT;
-    config.bootScene = "TestTrack";
-    config.headless = true;
-    config.simulatedClock = true;
-    ch::Engine engine(config, prefs, std::make_unique<ch::HeadlessWindow>(), std::make_unique<ch::HeadlessRenderer>());
-    engine.setPhysics(ch::createBulletWorld());
+    HeadlessGame game("TestTrack");
+    ch::Engine& engine = *game.engine;
     engine.start();
 
     // Traffic: boxes the size of cars and vans, two lanes each way on the far straight.

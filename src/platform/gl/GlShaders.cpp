@@ -36,6 +36,26 @@ vec3 painted(vec3 surface) {
 }
 )";
 
+// Sky light from above, a darker bounce from the ground below; and how much
+// fog a point `dist` away takes. Both tiers light with these, per pixel or
+// per vertex.
+const std::string kLightCurves = R"(
+vec3 skyAmbient(vec3 ambient, vec3 n) { return mix(ambient * 0.6, ambient, n.y * 0.5 + 0.5); }
+float fogAmount(float dist, vec2 fogRange) {
+    float f = clamp((dist - fogRange.x) / max(fogRange.y - fogRange.x, 0.01), 0.0, 1.0);
+    return f * f * (3.0 - 2.0 * f);
+}
+)";
+
+// What a mesh fragment program receives of the surface.
+const std::string kSurfaceInputs = R"(
+in vec2 vUv;
+in vec2 vBaseUv;
+in vec4 vColor;
+in vec4 vMark;
+flat in vec4 vParams;
+)";
+
 // The inputs every mesh program reads, and what it passes on of the surface.
 const std::string kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
@@ -105,11 +125,7 @@ uniform vec2 uFog;
 in float vDist;
 in vec3 vNormal;
 in vec4 vShadow;
-in vec2 vUv;
-in vec2 vBaseUv;
-in vec4 vColor;
-in vec4 vMark;
-flat in vec4 vParams;
+)" + kSurfaceInputs + kLightCurves + R"(
 layout(location = 0) out vec4 fragColor;
 
 // Sunlight reaching this point: 1 lit, 0 in shadow; fades out at the map's edge.
@@ -136,12 +152,8 @@ void main() {
     base.rgb = painted(base.rgb);
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDir), 0.0) * sunlight();
-    // Light from the sky above, a darker bounce from the ground below.
-    vec3 ambient = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (ambient + uSunColor * sun);
-    float dist = vDist;
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+    vec3 lit = base.rgb * (skyAmbient(uAmbient, n) + uSunColor * sun);
+    fragColor = vec4(mix(lit, uFogColor, fogAmount(vDist, uFog)), base.a);
 }
 )";
 
@@ -156,14 +168,14 @@ uniform vec3 uAmbient;
 uniform vec2 uFog;
 out vec3 vLight;
 out float vFog;
+)" + kLightCurves + R"(
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
     vec3 n = normalize(worldNormal(m));
     float sun = max(dot(n, -uSunDir), 0.0);
-    vLight = mix(uAmbient * 0.6, uAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
-    float fog = clamp((length(world.xyz - uCamPosV) - uFog.x) / max(uFog.y - uFog.x, 0.01), 0.0, 1.0);
-    vFog = fog * fog * (3.0 - 2.0 * fog);
+    vLight = skyAmbient(uAmbient, n) + uSunColor * sun;
+    vFog = fogAmount(length(world.xyz - uCamPosV), uFog);
     passSurface();
     gl_Position = uViewProj * world;
 }
@@ -175,11 +187,7 @@ uniform bool uTextured;
 uniform vec3 uFogColor;
 in vec3 vLight;
 in float vFog;
-in vec2 vUv;
-in vec2 vBaseUv;
-in vec4 vColor;
-in vec4 vMark;
-flat in vec4 vParams;
+)" + kSurfaceInputs + R"(
 layout(location = 0) out vec4 fragColor;
 )" + kRoadMarkings + R"(
 void main() {

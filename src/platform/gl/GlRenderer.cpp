@@ -557,11 +557,13 @@ void GlRenderer::syncScene() {
     Impl& d = *impl_;
     const auto& geoms = batcher_.geometries();
     if (d.geometries.size() < geoms.size()) d.geometries.resize(geoms.size());
+    bool uploaded = false;
     for (size_t i = 0; i < geoms.size(); ++i) {
         const RenderGeometry& src = geoms[i];
         GpuGeometry& g = d.geometries[i];
         if (g.serial == src.serial) continue;
         g.serial = src.serial;
+        uploaded = true;
         if (!src.mesh) {
             glDeleteBuffers(1, &g.vbo);
             glDeleteBuffers(1, &g.ibo);
@@ -602,7 +604,7 @@ void GlRenderer::syncScene() {
         g.indexCount = GLsizei(m.indices.size());
     }
     // The buffers hold the ground now; a desktop context keeps them for good.
-    batcher_.dropUploadedCopies();
+    if (uploaded) batcher_.dropUploadedCopies();
 
     auto& groups = batcher_.groups();
     if (d.groups.size() < groups.size()) d.groups.resize(groups.size());

@@ -343,13 +343,14 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
         it.revision = t.revision();
         // Dropped vertices are fine while every piece still has its buffers;
         // a piece that needs new ones needs its vertices back.
+        const auto& kept = t.pieces();
         bool needVertices = false;
-        for (uint32_t i = 0; i < t.pieces().size() && !needVertices; ++i) {
+        for (uint32_t i = 0; i < kept.size() && !needVertices; ++i) {
             const auto found = uniques_.find(std::make_pair(&c, i));
-            needVertices = t.pieces()[i].mesh.empty() && t.pieces()[i].triangles > 0 &&
+            needVertices = kept[i].mesh.empty() && kept[i].triangles > 0 &&
                            (found == uniques_.end() || found->second.life.get() != c.lifeToken().get());
         }
-        const auto& pieces = needVertices ? t.piecesWithVertices() : t.pieces();
+        const auto& pieces = needVertices ? t.piecesWithVertices() : kept;
         // Chunks are drawn at the level their distance picks while their far
         // tile is near; past that the tile stands for them all.
         const float d = std::max(t.detailDistance, 1.0f);

@@ -295,7 +295,7 @@ const std::vector<Terrain::Piece>& Terrain::pieces() const {
     const int nx = (grid_.cellsX + chunk - 1) / chunk, nz = (grid_.cellsZ + chunk - 1) / chunk;
     const int tilesX = (nx + kTileChunks - 1) / kTileChunks;
     const float cell = std::max(grid_.size.x / float(grid_.cellsX), grid_.size.y / float(grid_.cellsZ));
-    auto boundsOf = [&](Piece& p) {
+    auto measure = [&](Piece& p) {  // bounds and size, kept when the vertices go
         p.mesh.bounds(p.lo, p.hi);
         p.triangles = long(p.mesh.triangleCount());
     };
@@ -321,7 +321,7 @@ const std::vector<Terrain::Piece>& Terrain::pieces() const {
                                            relief(x0, z0, x1, z1) * 0.5f + cell, color);
             p.level = kChunkLevels;
             p.tile = tz * tilesX + tx;
-            boundsOf(p);
+            measure(p);
             pieces_.push_back(std::move(p));
         }
     for (int cz = 0; cz < nz; ++cz)
@@ -334,7 +334,7 @@ const std::vector<Terrain::Piece>& Terrain::pieces() const {
                 p.mesh = mesh::heightfieldPart(grid_, x0, z0, x1, z1, 1 << level, skirt, color);
                 p.level = level;
                 p.tile = (cz / kTileChunks) * tilesX + cx / kTileChunks;
-                boundsOf(p);
+                measure(p);
                 pieces_.push_back(std::move(p));
             }
         }

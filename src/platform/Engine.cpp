@@ -265,6 +265,8 @@ void Engine::frame(double realDt) {
     if (!parsingAhead_ && frameCount > 0) {
         parsingAhead_ = true;
         library_->prefetchAll();
+    } else if (parsingAhead_) {
+        library_->returnParseMemory();
     }
     const double gameDt = advanceTime(realDt);
     ++frameCount;

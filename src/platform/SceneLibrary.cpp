@@ -152,10 +152,30 @@ void SceneLibrary::submitParse(const std::string& name) {
     if (!e) e = std::make_shared<Entry>();
     // A plain pointer: the entry holds the job, and the pool (declared
     // last) stops its workers before the entries go.
-    e->job = pool_->submit([entry = e.get(), name, dir = contentDir_, keep = near_.count(name) > 0 || near_.empty()] {
+    // The job does not return memory itself: trimming from a worker walks
+    // every thread's heap while the others allocate; the main thread does it
+    // when the pool is quiet (returnParseMemory).
+    parsesRunning_.fetch_add(1, std::memory_order_relaxed);
+    e->job = pool_->submit([this, entry = e.get(), name, dir = contentDir_,
+                            keep = near_.count(name) > 0 || near_.empty()] {
+        struct Count {
+            SceneLibrary& lib;
+            ~Count() {
+                lib.parsesDone_.fetch_add(1, std::memory_order_relaxed);
+                lib.parsesRunning_.fetch_sub(1, std::memory_order_release);
+            }
+        } count{*this};
         parseInto(*entry, name, dir, keep);
-        returnFreedMemory();  // the parse's own tables are freed by now
     });
+}
+
+bool SceneLibrary::returnParseMemory() {
+    if (parsesRunning_.load(std::memory_order_acquire) != 0) return false;
+    const unsigned done = parsesDone_.load(std::memory_order_relaxed);
+    if (done == parsesReturned_) return false;
+    parsesReturned_ = done;
+    returnFreedMemory();
+    return true;
 }
 
 std::vector<std::string> SceneLibrary::catalogue() const {

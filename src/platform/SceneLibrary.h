@@ -2,6 +2,7 @@
 // Scene files by name from the content folder, parsed once and cached. The
 // parsing itself is the content format's (a backend); the library keeps the
 // catalogue, the cache and the parse-ahead pool.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ public:
     // the scenes near the current one keep their templates, so a later load
     // only instances (big scenes take a good part of a second to parse).
     void prefetchAll();
+    // Between frames, on the main thread: once no parse is running, hands
+    // what the finished ones freed back to the system (a mode scene's parse
+    // leaves tens of megabytes freed but resident). True if it did; it does
+    // so once per batch of parses, not every frame.
+    bool returnParseMemory();
     // Names of the scene files of the content folder, sorted.
     std::vector<std::string> catalogue() const;
     const std::string& contentDir() const { return contentDir_; }
@@ -73,6 +79,8 @@ private:
     std::set<std::string> near_;          // the last one handed out and the scenes it leads to
     bool settling_ = false;               // prefetchAll ran; the next get settles
     std::vector<std::string> refused_;    // every problem of the settled catalogue
+    std::atomic<unsigned> parsesRunning_{0}, parsesDone_{0};
+    unsigned parsesReturned_ = 0;         // parsesDone_ when memory last went back
     std::unique_ptr<WorkerPool> pool_;    // last: its workers stop before the entries go
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/EngineHarness.h"
 #include "engine/Recorder.h"
@@ -307,6 +309,24 @@ TEST(ScenePrefetch, OnlyTheScenesReachableNextStayParsed) {
     ASSERT_EQ(loadErrors(h, "Far"), std::vector<std::string>{});
     EXPECT_NE(h.find("New"), nullptr) << "Far was dropped and read again";
     fs::remove_all(dir);
+}
+
+// What the parses ahead freed goes back from the main thread once they are
+// all done: not before the first one, and not again every frame after.
+TEST(ScenePrefetch, FreedParseMemoryGoesBackOnceTheParsesAheadAreDone) {
+    EngineHarness h(handOffContent(), "Boot");
+    SceneLibrary& library = h.engine->library();
+    h.engine->start();
+    h.frames(1);
+    EXPECT_FALSE(library.returnParseMemory()) << "nothing parses ahead before the first picture";
+    h.frames(1);  // the parses ahead start
+    bool returned = false;
+    for (int i = 0; i < 5000 && !returned; ++i) {
+        returned = library.returnParseMemory();
+        if (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(returned) << "the parses ahead finished and their memory went back";
+    EXPECT_FALSE(library.returnParseMemory()) << "once per batch of parses";
 }
 
 TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {

@@ -84,16 +84,23 @@ std::unique_ptr<SdlWindow> SdlWindow::create(std::string& error, glm::ivec2 size
         return nullptr;
     }
 #endif
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
-        error = std::string("no display: run with --headless (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    // SDL quietly picks its offscreen or dummy driver when nothing else opens.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        SDL_QuitSubSystem(kSubsystems);
+    // A display is named, but a busy X server can refuse a connection for a
+    // moment: a few tries, a tenth of a second apart, before giving up.
+    for (int attempt = 1;; ++attempt) {
+        const bool last = attempt == 3;
+        if (SDL_InitSubSystem(kSubsystems) != 0) {
+            error = std::string("no display: run with --headless (") + SDL_GetError() + ")";
+            if (last) return nullptr;
+            SDL_Delay(100);
+            continue;
+        }
+        // SDL quietly picks its offscreen or dummy driver when nothing else opens.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) break;
         error = std::string("no display: run with --headless (SDL video driver: ") + (driver ? driver : "none") + ")";
-        return nullptr;
+        SDL_QuitSubSystem(kSubsystems);
+        if (last) return nullptr;
+        SDL_Delay(100);
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     // CRUDEHAUL_GL=desktop skips ES, to try the fallback on machines that offer both.

@@ -170,7 +170,9 @@ TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
         ASSERT_TRUE(renderer) << error;
         EXPECT_EQ(renderer->quality().tier, tier);
         const bool software = renderer->driver().find("llvmpipe") != std::string::npos;
-        if (software) EXPECT_EQ(renderer->quality().samples, 0);
+        if (software) {
+            EXPECT_EQ(renderer->quality().samples, 0);
+        }
         BoxScene boxes;
         renderer->render(boxes.input(window->size()));
         window->present();

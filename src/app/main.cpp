@@ -22,7 +22,6 @@
 #include "app/FramePacer.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
-#include "platform/Machine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
 #include "platform/ScenarioHooks.h"
@@ -176,8 +175,7 @@ int main(int argc, char** argv) {
     ch::AudioOut audioFile;
     if (!audioOut.empty()) {
         // Every clip made before the first frame, so the file is the same on every run.
-        ch::AudioLibrary::prepareAll();
-        for (const std::string& name : ch::AudioLibrary::names()) ch::AudioLibrary::wait(name);
+        ch::AudioLibrary::makeAndKeepAll();
         if (!audioFile.open(audioOut, ch::Audio::mixer(), error)) {
             std::fprintf(stderr, "crudehaul: --audio-out: %s\n", error.c_str());
             return 2;
@@ -231,7 +229,6 @@ int main(int argc, char** argv) {
         std::optional<ch::DemoReport> demoReport;
         if (headlessDemo) demoReport.emplace(isatty(STDERR_FILENO) != 0);
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
-        const ch::Scene* lastScene = nullptr;
         bool soundsPrepared = false;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
@@ -268,11 +265,6 @@ int main(int argc, char** argv) {
                 ch::startAudio(backends, headless);
                 ch::prepareSounds(headless);
                 soundsPrepared = true;
-            }
-            // A scene load leaves its parse tables freed but resident: hand them back.
-            if (&engine.scene() != lastScene) {
-                lastScene = &engine.scene();
-                ch::returnFreedMemory();
             }
             if (attract) attract->frame(engine);
             if (demoReport) demoReport->frame(ch::Time::time(), stderr);

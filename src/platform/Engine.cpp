@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/LoadError.h"
+#include "platform/Machine.h"
 #include "platform/OpenAddress.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
@@ -78,6 +79,7 @@ void Engine::instantiate(const std::string& name) {
     ++loadCounts[name];
     activateScene(*scene_);
     sceneFresh_ = true;
+    memoryToReturn_ = true;  // the old scene and the parse tables are freed
 }
 
 void Engine::activateScene(Scene& s) {
@@ -265,8 +267,6 @@ void Engine::frame(double realDt) {
     if (!parsingAhead_ && frameCount > 0) {
         parsingAhead_ = true;
         library_->prefetchAll();
-    } else if (parsingAhead_) {
-        library_->returnParseMemory();
     }
     const double gameDt = advanceTime(realDt);
     ++frameCount;
@@ -335,6 +335,18 @@ void Engine::frame(double realDt) {
     // 7. Render: camera, UI canvas, ad overlays; nothing while nobody sees it.
     if (renderer_->drawsPictures() && !input_.hidden) draw(screen);
     if (afterFrame) afterFrame(realDt);
+    returnMemoryIfQuiet();
+}
+
+void Engine::returnMemoryIfQuiet() {
+    // Trimming walks every thread's heap: never beside a parse, which
+    // allocates all the while and would only leave more behind.
+    if (library_->parsing()) return;
+    if (library_->takeFinishedParses()) memoryToReturn_ = true;
+    if (!memoryToReturn_) return;
+    memoryToReturn_ = false;
+    returnFreedMemory();
+    ++memoryReturns_;
 }
 
 void Engine::draw(glm::ivec2 screen) {

@@ -149,6 +149,12 @@ public:
     long framesDrawn = 0;
     // Frames that only waited for the window while it was hidden.
     long framesRested = 0;
+    // Something let go of a lot of memory (a scene, a song): the freed pages
+    // go back to the system after a frame with no parse running beside. A
+    // scene load and a finished batch of parses ahead ask for it themselves.
+    void returnMemorySoon() { memoryToReturn_ = true; }
+    // How many times freed memory went back this run.
+    long memoryReturns() const { return memoryReturns_; }
 
 private:
     void instantiate(const std::string& name);
@@ -158,6 +164,7 @@ private:
     void reportFailure(Component& c, std::string_view what, const char* message);
     void draw(glm::ivec2 screen);
     void pollInput();
+    void returnMemoryIfQuiet();
 
     EngineConfig config_;
     PrefStore& prefs_;
@@ -183,6 +190,8 @@ private:
     double lastDrawn_ = -1e9;
     bool sceneFresh_ = false;  // instantiated, its first per-frame steps not yet run
     bool parsingAhead_ = false;  // the other scenes are being parsed in the background
+    bool memoryToReturn_ = false;
+    long memoryReturns_ = 0;
     std::set<std::string> reported_;  // "Class.step" already reported as failing
     std::time_t clockStart_ = 0;
     double clockOffset_ = 0;

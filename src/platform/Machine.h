@@ -5,8 +5,8 @@
 namespace ch {
 
 // Hands freed heap pages back to the system. Parsing a big scene leaves tens
-// of megabytes freed but resident in the parsing thread's heap; the game calls
-// this after a parse and after a scene load.
+// of megabytes freed but resident in the parsing thread's heap; the engine
+// calls this after parses, scene loads and songs let go (Engine::frame).
 void returnFreedMemory();
 
 // How many processors this process may run on (its affinity, where the

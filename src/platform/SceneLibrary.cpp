@@ -5,7 +5,6 @@
 #include <set>
 
 #include "platform/ContentFormat.h"
-#include "platform/Machine.h"
 #include "platform/LoadError.h"
 #include "platform/Registry.h"
 #include "platform/SceneCheck.h"
@@ -153,8 +152,8 @@ void SceneLibrary::submitParse(const std::string& name) {
     // A plain pointer: the entry holds the job, and the pool (declared
     // last) stops its workers before the entries go.
     // The job does not return memory itself: trimming from a worker walks
-    // every thread's heap while the others allocate; the main thread does it
-    // when the pool is quiet (returnParseMemory).
+    // every thread's heap while the others allocate; the engine does it
+    // between frames when the pool is quiet.
     parsesRunning_.fetch_add(1, std::memory_order_relaxed);
     e->job = pool_->submit([this, entry = e.get(), name, dir = contentDir_,
                             keep = near_.count(name) > 0 || near_.empty()] {
@@ -169,12 +168,10 @@ void SceneLibrary::submitParse(const std::string& name) {
     });
 }
 
-bool SceneLibrary::returnParseMemory() {
-    if (parsesRunning_.load(std::memory_order_acquire) != 0) return false;
+bool SceneLibrary::takeFinishedParses() {
     const unsigned done = parsesDone_.load(std::memory_order_relaxed);
-    if (done == parsesReturned_) return false;
-    parsesReturned_ = done;
-    returnFreedMemory();
+    if (done == parsesTaken_) return false;
+    parsesTaken_ = done;
     return true;
 }
 

@@ -36,11 +36,11 @@ public:
     // the scenes near the current one keep their templates, so a later load
     // only instances (big scenes take a good part of a second to parse).
     void prefetchAll();
-    // Between frames, on the main thread: once no parse is running, hands
-    // what the finished ones freed back to the system (a mode scene's parse
-    // leaves tens of megabytes freed but resident). True if it did; it does
-    // so once per batch of parses, not every frame.
-    bool returnParseMemory();
+    // Whether a parse runs on the pool right now.
+    bool parsing() const { return parsesRunning_.load(std::memory_order_acquire) != 0; }
+    // True once for each batch of parses finished since the last call (a
+    // mode scene's parse leaves tens of megabytes freed but resident).
+    bool takeFinishedParses();
     // Names of the scene files of the content folder, sorted.
     std::vector<std::string> catalogue() const;
     const std::string& contentDir() const { return contentDir_; }
@@ -80,7 +80,7 @@ private:
     bool settling_ = false;               // prefetchAll ran; the next get settles
     std::vector<std::string> refused_;    // every problem of the settled catalogue
     std::atomic<unsigned> parsesRunning_{0}, parsesDone_{0};
-    unsigned parsesReturned_ = 0;         // parsesDone_ when memory last went back
+    unsigned parsesTaken_ = 0;            // parsesDone_ at the last takeFinishedParses
     std::unique_ptr<WorkerPool> pool_;    // last: its workers stop before the entries go
 };
 

@@ -82,5 +82,35 @@ TEST(AudioLibrary, RainHissesAndDustRumbles) {
     EXPECT_LT(dust, 0.15) << "dust rumbles";
 }
 
+// A song is megabytes: the store keeps only the one asked for last, and lets
+// another go once nothing plays it. Effects stay for good.
+TEST(AudioLibrary, OnlyTheSongAskedForLastOutlivesItsVoices) {
+    std::weak_ptr<const SampleBuffer> menu = AudioLibrary::wait("menu_music");
+    std::weak_ptr<const SampleBuffer> click = AudioLibrary::wait("click");
+    auto playing = AudioLibrary::wait("level_music");  // as a voice holds it
+    AudioLibrary::releaseIdle();
+    EXPECT_TRUE(menu.expired()) << "no voice plays the menu song and the level asked for its own";
+    EXPECT_FALSE(click.expired());
+
+    auto menuAgain = AudioLibrary::wait("menu_music");
+    EXPECT_TRUE(menuAgain->isReady() && menuAgain->seconds() > 20) << "made again when asked for";
+    std::weak_ptr<const SampleBuffer> level = playing;
+    AudioLibrary::releaseIdle();
+    EXPECT_EQ(level.lock(), playing) << "still played: kept";
+    playing.reset();
+    menu = menuAgain;
+    menuAgain.reset();
+    AudioLibrary::releaseIdle();
+    EXPECT_TRUE(level.expired());
+    EXPECT_FALSE(menu.expired()) << "the song asked for last stays for the next voice";
+
+    // A recording keeps everything, so the same run sounds the same.
+    AudioLibrary::makeAndKeepAll();
+    level = AudioLibrary::get("level_music");
+    AudioLibrary::wait("menu_music");
+    AudioLibrary::releaseIdle();
+    EXPECT_FALSE(level.expired());
+}
+
 }  // namespace
 }  // namespace ch

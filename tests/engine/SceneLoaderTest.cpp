@@ -311,22 +311,44 @@ TEST(ScenePrefetch, OnlyTheScenesReachableNextStayParsed) {
     fs::remove_all(dir);
 }
 
-// What the parses ahead freed goes back from the main thread once they are
-// all done: not before the first one, and not again every frame after.
-TEST(ScenePrefetch, FreedParseMemoryGoesBackOnceTheParsesAheadAreDone) {
-    EngineHarness h(handOffContent(), "Boot");
-    SceneLibrary& library = h.engine->library();
-    h.engine->start();
+// Freed memory goes back between frames: after a scene load, and once the
+// parses ahead are all done; not again every frame, and never beside a parse.
+TEST(ScenePrefetch, FreedMemoryGoesBackAfterLoadsAndParseBatchesOnly) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "crudehaul-memory-back";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    auto write = [&](const char* scene, const std::string& body) { std::ofstream(dir / "scenes" / scene) << body; };
+    write("Hub.yaml", "objects:\n  - name: Hub\n    components:\n      TestHandOff: {}\n");
+    write("Next.yaml", "objects:\n  - name: Next\n");
+    write("Far.yaml", "objects:\n  - name: Far\n");
+    EngineHarness h(dir.string(), "Hub");
+    Engine& e = *h.engine;
+    auto framesUntilQuiet = [&] {
+        for (int i = 0; i < 5000 && e.library().parsing(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h.frames(1);
+        }
+        h.frames(1);
+    };
+    e.start();
     h.frames(1);
-    EXPECT_FALSE(library.returnParseMemory()) << "nothing parses ahead before the first picture";
+    EXPECT_EQ(e.memoryReturns(), 1) << "the boot scene's load, after its first picture";
     h.frames(1);  // the parses ahead start
-    bool returned = false;
-    for (int i = 0; i < 5000 && !returned; ++i) {
-        returned = library.returnParseMemory();
-        if (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(returned) << "the parses ahead finished and their memory went back";
-    EXPECT_FALSE(library.returnParseMemory()) << "once per batch of parses";
+    framesUntilQuiet();
+    EXPECT_EQ(e.memoryReturns(), 2) << "once for the batch of parses ahead";
+    h.frames(5);
+    EXPECT_EQ(e.memoryReturns(), 2) << "not every frame";
+    e.loadNow("Far");
+    framesUntilQuiet();
+    const long afterLoad = e.memoryReturns();
+    EXPECT_GE(afterLoad, 3);
+    EXPECT_LE(afterLoad, 4) << "the load, and the neighbours it parses again";
+    e.returnMemorySoon();
+    EXPECT_EQ(e.memoryReturns(), afterLoad);
+    h.frames(1);
+    EXPECT_EQ(e.memoryReturns(), afterLoad + 1) << "asked for: at the end of the next quiet frame";
+    fs::remove_all(dir);
 }
 
 TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {

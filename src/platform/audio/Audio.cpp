@@ -22,6 +22,7 @@ struct State {
     double pumpedUntil = 0;
     long listenerFrame = -2;  // frame of the last setListener
     long followedFrame = -1;
+    long releasedFrame = -1;  // frame of the last look for songs no voice plays
 };
 
 State& state() {
@@ -89,6 +90,10 @@ void pump() {
     m.setListenerVolume(listenerVolume());
     Engine* e = Engine::currentOrNull();
     State& s = state();
+    if (e && s.releasedFrame != e->frameCount) {
+        s.releasedFrame = e->frameCount;
+        if (AudioLibrary::releaseIdle()) e->returnMemorySoon();
+    }
     if (e && m.outputAttached()) followCamera(*e);
     if (!e || m.outputAttached()) {
         s.pumpedEngine = nullptr;

@@ -18,6 +18,7 @@ struct Recipe {
     std::vector<float> (*make)(const synth::Context&);
     bool loops;
     bool background;  // long to make: the worker thread makes it
+    bool ahead = true;  // made by prepareAll: the level music waits until a level asks for it
 };
 
 constexpr Recipe kRecipes[] = {
@@ -26,7 +27,7 @@ constexpr Recipe kRecipes[] = {
     {"brake", synth::brake, false, false},          {"finish", synth::finish, false, false},
     {"coin", synth::coin, false, false},            {"lock", synth::lock, false, false},
     {"rain", synth::rain, true, false},             {"dust", synth::dust, true, false},
-    {"menu_music", synth::menuMusic, true, true},   {"level_music", synth::levelMusic, true, true},
+    {"menu_music", synth::menuMusic, true, true},   {"level_music", synth::levelMusic, true, true, false},
 };
 
 const Recipe* recipe(std::string_view name) {
@@ -46,6 +47,12 @@ void fill(SampleBuffer& b, const Recipe& r, const std::atomic<bool>* cancel) {
 
 // Buffers made so far and the worker that makes the long ones. At exit the
 // worker is told to give up and joined before the buffers go.
+//
+// Effects are kept for good. A song is a few megabytes and only one plays at
+// a time, so the store keeps the song asked for last; another song goes once
+// no voice plays it, and is made again when it is next asked for. Letting go
+// happens here, on the game's thread, never on the mixer's: a buffer is only
+// dropped while the store holds its last reference.
 class Store {
 public:
     ~Store() {
@@ -62,6 +69,7 @@ public:
     // worker's queue: asked for now, it is needed now), else by the worker.
     std::shared_ptr<SampleBuffer> get(const Recipe& r) {
         std::unique_lock lock(m_);
+        if (r.background) current_ = &r;
         auto it = buffers_.find(r.name);
         if (it != buffers_.end()) {
             auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.recipe == &r; });
@@ -81,6 +89,7 @@ public:
     // Queues the clip for the worker unless it is made or asked for already.
     void prepare(const Recipe& r) {
         std::lock_guard lock(m_);
+        if (r.background && !current_) current_ = &r;
         if (buffers_.count(r.name)) return;
         auto b = std::make_shared<SampleBuffer>();
         buffers_.emplace(r.name, b);
@@ -90,6 +99,22 @@ public:
     void waitReady(const SampleBuffer& b) {
         std::unique_lock lock(m_);
         done_.wait(lock, [&] { return b.isReady() || stop_; });
+    }
+
+    // Drops the songs that are neither the current one nor played by any
+    // voice (a queued or half-made song is held by its job, so it stays).
+    bool releaseIdleSongs() {
+        std::lock_guard lock(m_);
+        if (keepAll_) return false;
+        return std::erase_if(buffers_, [&](const auto& entry) {
+                   const Recipe* r = recipe(entry.first);
+                   return r->background && r != current_ && entry.second.use_count() == 1;
+               }) > 0;
+    }
+
+    void keepAll() {
+        std::lock_guard lock(m_);
+        keepAll_ = true;
     }
 
 private:
@@ -133,6 +158,8 @@ private:
     std::deque<Job> queue_;
     std::atomic<bool> cancel_{false};
     bool stop_ = false;
+    const Recipe* current_ = nullptr;  // the song asked for (or made ahead) last
+    bool keepAll_ = false;
     std::thread worker_;
 };
 
@@ -173,9 +200,16 @@ std::shared_ptr<const SampleBuffer> AudioLibrary::wait(std::string_view name) {
 void AudioLibrary::prepareAll() {
     // Effects first: they take milliseconds, the music a good part of a second.
     for (const Recipe& r : kRecipes)
-        if (!r.background) store().prepare(r);
+        if (!r.background && r.ahead) store().prepare(r);
     for (const Recipe& r : kRecipes)
-        if (r.background) store().prepare(r);
+        if (r.background && r.ahead) store().prepare(r);
 }
+
+void AudioLibrary::makeAndKeepAll() {
+    store().keepAll();
+    for (const Recipe& r : kRecipes) wait(r.name);
+}
+
+bool AudioLibrary::releaseIdle() { return store().releaseIdleSongs(); }
 
 }  // namespace ch

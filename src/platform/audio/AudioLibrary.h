@@ -28,9 +28,17 @@ public:
     static std::shared_ptr<const SampleBuffer> get(std::string_view name);
     // Like get, but waits until the samples are in (tests, tools).
     static std::shared_ptr<const SampleBuffer> wait(std::string_view name);
-    // Queues every clip for the worker thread, effects first, and returns at once
-    // (the desktop app calls it at start so no first use costs a frame).
+    // Queues the clips the game opens with for the worker thread, effects
+    // first, and returns at once (the desktop app calls it at start so no
+    // first use costs a frame). The level music is made when a level asks.
     static void prepareAll();
+    // Makes every clip now and keeps them all for the rest of the run, so a
+    // recording sounds the same every time (--audio-out, tests).
+    static void makeAndKeepAll();
+    // Lets go of the songs no voice plays, bar the one asked for last. Called
+    // from the game's thread as it pumps the audio.
+    // True if it let one go.
+    static bool releaseIdle();
 };
 
 }  // namespace ch

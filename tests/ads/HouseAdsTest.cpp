@@ -66,7 +66,7 @@ TEST(AdCreativeFile, BadFilesNameFileLineAndProblem) {
             const std::string msg = e.what();
             EXPECT_EQ(msg.rfind(dir.path("bad.yaml") + b.where, 0), 0u) << msg;
             EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
-            if (std::string(b.what) != "file") EXPECT_NE(msg.find(b.what), std::string::npos) << msg;
+            if (std::string(b.what) != "file") { EXPECT_NE(msg.find(b.what), std::string::npos) << msg; }
         }
     }
 }

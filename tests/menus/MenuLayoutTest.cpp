@@ -62,10 +62,10 @@ TEST_P(MenuLayout, ButtonsStayClearOfEachOtherTheBannersAndTheBonusCard) {
                     r.max.y <= screen.max.y);
         for (const ScreenRect& b : banners) EXPECT_FALSE(overlap(r, b)) << "under a banner";
         const bool onBonus = name.find("Bonus/") != std::string::npos;
-        if (bonus && !onBonus) EXPECT_FALSE(overlap(r, *bonus)) << "under the bonus card";
+        if (bonus && !onBonus) { EXPECT_FALSE(overlap(r, *bonus)) << "under the bonus card"; }
         // The mode-2 lock stands over its entry on purpose (checked on its own).
         for (size_t j = i + 1; j < buttons.size(); ++j)
-            if (!buttons[j].first.ends_with("/Lock2Mode")) EXPECT_FALSE(overlap(r, buttons[j].second)) << "over " << buttons[j].first;
+            if (!buttons[j].first.ends_with("/Lock2Mode")) { EXPECT_FALSE(overlap(r, buttons[j].second)) << "over " << buttons[j].first; }
         // Thumb-sized: at least 44 dp either way.
         EXPECT_GE(std::min(r.size().x, r.size().y), 44 * ads::adDp(l.screen) - 0.5f);
     }
@@ -135,7 +135,7 @@ TEST_P(SceneLayout, EveryTouchableInEveryStateIsOnScreenThumbSizedAndClearOfTheB
             for (const ScreenRect& b : banners) EXPECT_FALSE(overlap(*r, b)) << "under a banner slot";
             EXPECT_GE(std::min(r->size().x, r->size().y), thumb) << "smaller than a thumb";
         });
-    if (std::string(sc.scene) != "Boot") EXPECT_GT(touchables, 0);
+    if (std::string(sc.scene) != "Boot") { EXPECT_GT(touchables, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SceneLayout, ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kScreens)),

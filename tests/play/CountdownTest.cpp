@@ -94,7 +94,7 @@ TEST(Countdown, TimesOutInTheFrameOfTheTickThatBringsTheCountToMinusTwo) {
             if (timeoutFrame < 0 && t.timedOut()) timeoutFrame = f;
             if (timeoutFrame > 0 && f > timeoutFrame) {
                 EXPECT_EQ(t.timedOut(), t.timer->Seconds == -2) << "frame " << f;
-                if (wasMinusTwo && t.timer->Seconds == -3) EXPECT_FALSE(t.s.on("Canvas/GameOver"));
+                if (wasMinusTwo && t.timer->Seconds == -3) { EXPECT_FALSE(t.s.on("Canvas/GameOver")); }
             }
         }
         ASSERT_GE(texts.size(), c.texts.size());

@@ -374,8 +374,8 @@ TEST(Terrain, ChunksLevelsAndFarTilesCoverTheViewOnceFinestNearest) {
                     }
                 EXPECT_EQ(covering, 1) << x << "," << z;
                 const float d = glm::length(vec2(x - eye.x, z - eye.z));
-                if (covering == 1 && d < 60) EXPECT_EQ(level, 0) << x << "," << z;
-                if (covering == 1 && d > 700) EXPECT_GE(level, 2) << x << "," << z;
+                if (covering == 1 && d < 60) { EXPECT_EQ(level, 0) << x << "," << z; }
+                if (covering == 1 && d > 700) { EXPECT_GE(level, 2) << x << "," << z; }
                 ++checked;
             }
         EXPECT_GT(checked, 50);
@@ -464,5 +464,5 @@ TEST(Terrain, DroppedVerticesComeBackOnlyForNewBuffers) {
     ASSERT_EQ(again.size(), t->pieces().size());
     for (const RenderGeometry& g : b.geometries())
         for (const auto& p : t->pieces())
-            if (g.mesh == &p.mesh) EXPECT_EQ(long(p.mesh.triangleCount()), g.triangles) << "new buffers, real vertices";
+            if (g.mesh == &p.mesh) { EXPECT_EQ(long(p.mesh.triangleCount()), g.triangles) << "new buffers, real vertices"; }
 }

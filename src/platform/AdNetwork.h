@@ -25,7 +25,7 @@ struct AdLoad {
     AdFormat format = AdFormat::Banner;
     bool pending = false;
     double dueAt = 0;
-    std::optional<AdCreative> creative;  // loaded and not yet used
+    std::optional<AdCreative> creative{};  // loaded and not yet used
     int requests = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/render/Terrain.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/stb/ImageFile.h"
+#include "platform/ui/TextureCache.h"
 #include "render/DisplayTest.h"
 
 using namespace ch;
@@ -482,6 +483,42 @@ TEST(GlRenderer, ABorderUnderAnOpaquePanelShowsAllRoundIt) {
     for (const glm::ivec2 at : {glm::ivec2(101, 150), glm::ivec2(200, 101), glm::ivec2(298, 150), glm::ivec2(200, 198),
                                 glm::ivec2(106, 106), glm::ivec2(293, 193)})
         EXPECT_TRUE(halfRed(p.at(at.x, at.y))) << "border at " << at.x << "," << at.y;
+}
+
+// Font pages hold one byte a texel: it is the alpha, and the colour is the
+// text's own.
+TEST(GlRenderer, ACoveragePageDrawsInTheQuadsColourWithItsBytesAsAlpha) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    auto renderer = GlRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    TextureCache& cache = TextureCache::instance();
+    const uint32_t page = cache.create("@test/coverage", 4, 1, true);
+    cache.edit(page)->pixels = {255, 255, 128, 0};
+    cache.touch(page);
+    UIDrawList ui;
+    UIQuad text;
+    text.min = {100, 100};
+    text.max = {180, 120};  // 20 px a texel
+    text.color = {1, 0.5f, 0, 1};
+    text.texture = page;
+    ui.quads = {text};
+    RenderInput in;
+    in.ui = &ui;
+    in.size = window->size();
+    renderer->render(in);
+    window->present();
+    const Picture p = shoot(*renderer, "gl_coverage.png");
+    const glm::ivec3 back = p.at(50, 50);
+    EXPECT_EQ(p.at(110, 110), glm::ivec3(255, 128, 0)) << "full coverage: the text's colour";
+    EXPECT_EQ(p.at(130, 110), glm::ivec3(255, 128, 0));
+    EXPECT_EQ(p.at(170, 110), back) << "no coverage: what was under it";
+    const glm::ivec3 half = p.at(150, 110);
+    for (int c = 0; c < 3; ++c) {
+        const int want = (glm::ivec3(255, 128, 0)[c] + back[c]) / 2;
+        EXPECT_NEAR(half[c], want, 4) << "half coverage, channel " << c;
+    }
 }
 
 }  // namespace

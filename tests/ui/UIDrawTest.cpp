@@ -135,7 +135,7 @@ TEST(UIDraw, TexturesLoadFromContentAndKeepTheirAspect) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width, 2);
     EXPECT_EQ(t->height, 1);
-    EXPECT_EQ(t->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128})) << "top row first, straight alpha";
+    EXPECT_EQ(t->pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128})) << "top row first, straight alpha";
     EXPECT_EQ(list.quads[0].min, vec2(0, 25));
     EXPECT_EQ(list.quads[0].max, vec2(100, 75));
     EXPECT_EQ(cache.load("strip.png"), h) << "decoded once";

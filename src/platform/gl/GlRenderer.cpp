@@ -536,14 +536,21 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
 unsigned GlRenderer::textureFor(uint32_t handle) {
     Impl& d = *impl_;
     const Texture* t = TextureCache::instance().get(handle);
-    if (!t || t->rgba.empty() || t->width <= 0 || t->height <= 0) return d.white;
+    if (!t || t->pixels.empty() || t->width <= 0 || t->height <= 0) return d.white;
     if (d.textures.size() <= handle) d.textures.resize(size_t(handle) + 1);
     GpuTexture& g = d.textures[handle];
     if (g.tex && g.version == t->version) return g.tex;
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    if (t->coverage) {
+        // One byte a texel, read by the shader as white with that alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    }
     if (!t->pixelExact) glGenerateMipmap(GL_TEXTURE_2D);
     // Sampler objects decide filtering; these only keep the texture complete.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->pixelExact ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);

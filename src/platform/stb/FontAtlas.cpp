@@ -202,9 +202,9 @@ struct FontAtlas::Impl {
             Page& page = pages[size_t(pageIndex)];
             Texture* tex = TextureCache::instance().edit(page.handle);
             for (int row = 0; row < b.h; ++row) {
-                uint8_t* dst = tex->rgba.data() + (size_t(y + row) * kPageSize + size_t(x)) * 4;
+                uint8_t* dst = tex->pixels.data() + size_t(y + row) * kPageSize + size_t(x);
                 const uint8_t* src = scratch.data() + size_t(row) * size_t(b.w);
-                for (int col = 0; col < b.w; ++col) dst[col * 4 + 3] = src[col];
+                std::copy(src, src + b.w, dst);
             }
             TextureCache::instance().touch(page.handle);
             b.texture = page.handle;
@@ -361,7 +361,7 @@ bool FontAtlas::trim(size_t maxPages) {
     TextureCache& cache = TextureCache::instance();
     for (Page& p : impl_->pages) {
         Texture* t = cache.edit(p.handle);
-        for (size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 0;
+        std::fill(t->pixels.begin(), t->pixels.end(), uint8_t(0));
         cache.touch(p.handle);
         impl_->spare.push_back(p.handle);
     }

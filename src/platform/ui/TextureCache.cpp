@@ -28,7 +28,7 @@ uint32_t TextureCache::load(const std::string& name) {
     auto tex = std::make_unique<Texture>();
     tex->name = name;
     std::string error;
-    if (!ImageDecoder::get().decode(path, tex->width, tex->height, tex->rgba, error)) {
+    if (!ImageDecoder::get().decode(path, tex->width, tex->height, tex->pixels, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         byPath_[path] = 0;
         return 0;
@@ -46,8 +46,8 @@ uint32_t TextureCache::create(const std::string& name, int width, int height, bo
     tex->width = width;
     tex->height = height;
     tex->pixelExact = pixelExact;
-    tex->rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    for (size_t i = 0; i < tex->rgba.size(); i += 4) tex->rgba[i] = tex->rgba[i + 1] = tex->rgba[i + 2] = 255;
+    tex->coverage = true;
+    tex->pixels.assign(size_t(width) * size_t(height), 0);
     textures_.push_back(std::move(tex));
     ++version_;
     return maxHandle();

@@ -1,15 +1,17 @@
 #pragma once
-// Every texture the UI draws, kept as CPU-side RGBA pixels under a uint32
+// Every texture the UI draws, kept as CPU-side pixels under a uint32
 // handle. The renderer owns the GPU copies: it looks handles up here and
 // uploads a texture again whenever its version changes.
 //
 // For the renderer:
 //   - Handles run 1..maxHandle() and are never reused; 0 means "no texture"
 //     (a UIQuad with texture 0 is plain colour).
-//   - get(h) gives width, height and `rgba`: width*height*4 bytes, 8 bits per
-//     channel, straight (not premultiplied) alpha, row 0 is the TOP row of the
-//     picture. Upload row 0 first and sample with uv (0,0) = top-left, which
-//     is how UIQuad::uvMin/uvMax are given.
+//   - get(h) gives width, height and `pixels`: width*height*4 bytes of RGBA,
+//     8 bits per channel, straight (not premultiplied) alpha; or, for a
+//     `coverage` texture (font pages), width*height bytes of alpha over
+//     white, a quarter of the memory here and in the driver. Row 0 is the TOP
+//     row of the picture. Upload row 0 first and sample with uv (0,0) =
+//     top-left, which is how UIQuad::uvMin/uvMax are given.
 //   - `version` goes up every time the pixels or the size change; keep the
 //     version you uploaded and upload again when it differs. version() of the
 //     cache itself goes up with any change, so an unchanged cache can be
@@ -17,7 +19,7 @@
 //   - `pixelExact` textures (font pages) are drawn at one texel per pixel:
 //     sample them with GL_NEAREST (GL_LINEAR also works, glyph quads are
 //     pixel-aligned). Others are pictures: GL_LINEAR, clamp to edge.
-//   - A texture with `rgba` empty (a file that failed to load) is never handed
+//   - A texture with `pixels` empty (a file that failed to load) is never handed
 //     out by load(); the renderer will not see it in a quad.
 //
 // For the UI: load(name) reads content/textures/<name> once (PNG and the
@@ -36,9 +38,10 @@ namespace ch {
 struct Texture {
     std::string name;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // width*height*4, straight alpha, top row first
-    uint64_t version = 1;       // bumped on every change
-    bool pixelExact = false;    // drawn 1:1 (font pages)
+    std::vector<uint8_t> pixels;  // RGBA (straight alpha) or coverage bytes, top row first
+    uint64_t version = 1;         // bumped on every change
+    bool pixelExact = false;      // drawn 1:1 (font pages)
+    bool coverage = false;        // one byte a texel: the alpha of white (font pages)
 };
 
 class TextureCache {
@@ -53,7 +56,7 @@ public:
     // Handle of content/textures/<name>, decoded on first use. 0 if it cannot
     // be read; that is said once on standard error naming the file.
     uint32_t load(const std::string& name);
-    // A new blank texture (transparent white) of the given size.
+    // A new blank coverage texture (transparent white) of the given size.
     uint32_t create(const std::string& name, int width, int height, bool pixelExact);
     const Texture* get(uint32_t handle) const;
     // Write access to the pixels; call touch() when done so the renderer uploads them.

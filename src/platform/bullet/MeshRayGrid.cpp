@@ -20,9 +20,16 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape) {
     // The root's escape index is the size of the whole tree.
     const int count = nodes[0].isLeafNode() ? 1 : std::min(nodes[0].getEscapeIndex(), nodes.size());
 
-    // Each leaf's triangle read the way Bullet's node callback reads it.
     btStridingMeshInterface& mesh = *shape.getMeshInterface();
-    const btVector3& scaling = mesh.getScaling();
+    scaling_ = mesh.getScaling();
+    parts_.resize(size_t(std::max(mesh.getNumSubParts(), 0)));
+    for (int p = 0; p < int(parts_.size()); ++p) {
+        Part& part = parts_[size_t(p)];
+        int vertexCount, faceCount;
+        mesh.getLockedReadOnlyVertexIndexBase(&part.vertices, vertexCount, part.type, part.stride, &part.indices,
+                                              part.indexStride, faceCount, part.indexType, p);
+        mesh.unLockReadOnlyVertexBase(p);
+    }
     uint16_t lo[3] = {0xffff, 0xffff, 0xffff}, hi[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
         const btQuantizedBvhNode& n = nodes[i];
@@ -34,30 +41,12 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& shape) {
             lo[k] = std::min(lo[k], leaf.min[k]);
             hi[k] = std::max(hi[k], leaf.max[k]);
         }
-        leaf.bounds[0] = bvh->unQuantize(leaf.min);
-        leaf.bounds[1] = bvh->unQuantize(leaf.max);
         leaf.part = n.getPartId();
         leaf.triangle = n.getTriangleIndex();
-        const unsigned char *vertexBase, *indexBase;
-        int vertexCount, stride, indexStride, faceCount;
-        PHY_ScalarType type, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, type, stride, &indexBase, indexStride,
-                                              faceCount, indexType, leaf.part);
-        const unsigned char* face = indexBase + leaf.triangle * indexStride;
-        for (int j = 2; j >= 0; --j) {
-            const int index = indexType == PHY_SHORT     ? int(reinterpret_cast<const unsigned short*>(face)[j])
-                              : indexType == PHY_INTEGER ? int(reinterpret_cast<const unsigned int*>(face)[j])
-                                                         : int(face[j]);
-            if (type == PHY_FLOAT) {
-                const float* v = reinterpret_cast<const float*>(vertexBase + index * stride);
-                leaf.corners[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
-            } else {
-                const double* v = reinterpret_cast<const double*>(vertexBase + index * stride);
-                leaf.corners[j] = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(),
-                                            btScalar(v[2]) * scaling.getZ());
-            }
+        if (leaf.part < 0 || leaf.part >= int(parts_.size())) {  // not a mesh this grid can read: use the walk
+            leaves_.clear();
+            return;
         }
-        mesh.unLockReadOnlyVertexBase(leaf.part);
         leaves_.push_back(leaf);
     }
     if (leaves_.empty()) return;
@@ -98,6 +87,25 @@ void MeshRayGrid::cellRange(const uint16_t* min, const uint16_t* max, int& x0, i
     x1 = std::min(int(max[0]) / unitX_, cellsX_ - 1);
     z0 = std::min(int(min[2]) / unitZ_, cellsZ_ - 1);
     z1 = std::min(int(max[2]) / unitZ_, cellsZ_ - 1);
+}
+
+// The leaf's triangle read the way Bullet's node callback reads it.
+void MeshRayGrid::corners(const Leaf& leaf, btVector3* out) const {
+    const Part& p = parts_[size_t(leaf.part)];
+    const unsigned char* face = p.indices + leaf.triangle * p.indexStride;
+    for (int j = 2; j >= 0; --j) {
+        const int index = p.indexType == PHY_SHORT     ? int(reinterpret_cast<const unsigned short*>(face)[j])
+                          : p.indexType == PHY_INTEGER ? int(reinterpret_cast<const unsigned int*>(face)[j])
+                                                       : int(face[j]);
+        if (p.type == PHY_FLOAT) {
+            const float* v = reinterpret_cast<const float*>(p.vertices + index * p.stride);
+            out[j] = btVector3(v[0] * scaling_.getX(), v[1] * scaling_.getY(), v[2] * scaling_.getZ());
+        } else {
+            const double* v = reinterpret_cast<const double*>(p.vertices + index * p.stride);
+            out[j] = btVector3(btScalar(v[0]) * scaling_.getX(), btScalar(v[1]) * scaling_.getY(),
+                               btScalar(v[2]) * scaling_.getZ());
+        }
+    }
 }
 
 void MeshRayGrid::performRaycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
@@ -145,12 +153,14 @@ void MeshRayGrid::performRaycast(btTriangleCallback& callback, const btVector3& 
     for (const uint32_t* it = first; it != last; ++it) {
         const Leaf& leaf = leaves_[*it];
         if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, leaf.min, leaf.max)) continue;
-        btVector3 bounds[2] = {leaf.bounds[0], leaf.bounds[1]};
+        // The quantized box unquantized, as the walk does it.
+        btVector3 bounds[2] = {bvh_->unQuantize(leaf.min), bvh_->unQuantize(leaf.max)};
         bounds[0] -= zero;
         bounds[1] -= zero;
         btScalar param = 1.0;
         if (!btRayAabb2(from, rayDirection, sign, bounds, param, 0.0f, lambdaMax)) continue;
-        btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+        btVector3 triangle[3];
+        corners(leaf, triangle);
         callback.processTriangle(triangle, leaf.part, leaf.triangle);
     }
 }

@@ -22,15 +22,26 @@ public:
     void performRaycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
 
 private:
+    // 20 bytes: a level's road has a few hundred thousand of them. The box
+    // and corners are worked out again for the few leaves a ray reaches.
     struct Leaf {
         uint16_t min[3], max[3];
         int part, triangle;
-        btVector3 bounds[2];   // the quantized box unquantized, as the walk does it
-        btVector3 corners[3];  // as Bullet reads them from the mesh
+    };
+    // Where a mesh part's arrays are: the ground mesh does not change while
+    // its shape (and this grid) lives.
+    struct Part {
+        const unsigned char* vertices = nullptr;
+        const unsigned char* indices = nullptr;
+        int stride = 0, indexStride = 0;
+        PHY_ScalarType type = PHY_FLOAT, indexType = PHY_INTEGER;
     };
     void cellRange(const uint16_t* min, const uint16_t* max, int& x0, int& z0, int& x1, int& z1) const;
+    void corners(const Leaf& leaf, btVector3* out) const;
 
     const btQuantizedBvh* bvh_ = nullptr;
+    std::vector<Part> parts_;
+    btVector3 scaling_{1, 1, 1};
     std::vector<Leaf> leaves_;           // in the walk's order
     std::vector<uint32_t> cellStart_;    // cell -> its run in cellLeaves_
     std::vector<uint32_t> cellLeaves_;   // leaf indices, ascending within a cell

@@ -190,6 +190,18 @@ TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
         const glm::ivec3 d = glm::abs(low.at(p.x, p.y) - high.at(p.x, p.y));
         EXPECT_LE(std::max({d.x, d.y, d.z}), 10) << "sky at " << p.x << "," << p.y;
     }
+    // Its half-size scene is doubled, not blurred: each 2x2 block away from
+    // the UI panel is one colour, box edges included.
+    ASSERT_EQ(low.w % 2, 0);
+    ASSERT_EQ(low.h % 2, 0);
+    int blended = 0;
+    for (int y = 0; y < low.h; y += 2)
+        for (int x = 0; x < low.w; x += 2) {
+            if (x < 240 && y < 140) continue;
+            const glm::ivec3 c = low.at(x, y);
+            blended += low.at(x + 1, y) != c || low.at(x, y + 1) != c || low.at(x + 1, y + 1) != c;
+        }
+    EXPECT_EQ(blended, 0) << "blocks whose pixels differ";
 }
 
 // A saved program binary is used on the next start; one that was damaged

@@ -943,9 +943,12 @@ void GlRenderer::drawFrame(const RenderInput& in) {
         d.particles->draw(in.roots ? *in.roots : none, look, d.quality.tier, particleClock(), d.drawCalls, d.triangles);
     if (small) {
         // Stretched over the whole frame, so it needs no clearing of its own.
+        // Each texel becomes a block of pixels, unfiltered: at half size the
+        // blocks are 2x2 and edges stay sharp instead of blurring, and on a
+        // software rasteriser the filter cost a tenth of the frame's CPU.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, at.x, at.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, at.x, at.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, size_.x, size_.y);
     }

@@ -3,13 +3,20 @@
 // blocks), frames simply follow the display; otherwise each frame is held to
 // the target rate by sleeping until its deadline, never by a busy wait.
 #include <chrono>
+#include <functional>
 
 namespace ch {
 
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit FramePacer(double targetFps);
+    // The clock and the sleep: the system's, or a test's own.
+    struct Timing {
+        std::function<Clock::time_point()> now;
+        std::function<void(Clock::time_point)> sleepUntil;
+    };
+    explicit FramePacer(double targetFps, Timing timing = systemTiming());
+    static Timing systemTiming();
 
     // Marks the start of a frame; returns the real seconds since the last one
     // (at most 0.1, so a stall is not replayed as one huge step).
@@ -22,6 +29,7 @@ public:
 
 private:
     const std::chrono::duration<double> period_;
+    Timing timing_;
     Clock::time_point start_;
     Clock::time_point deadline_;
 };

@@ -173,8 +173,10 @@ struct GlRenderer::Impl {
     bool resolveDirect = true;
     // Where the tier draws the scene at fewer pixels than the window's: a
     // target of its own, stretched over the frame's before the UI is drawn.
+    // Made on the first frame with a scene (menus and cards never need it).
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     glm::ivec2 sceneSize{0};
+    bool sceneTargetRefused = false;  // at this size: the scene is drawn at full size
     // Set while a screenshot draws the frame again into a target of its own.
     GLuint captureFbo = 0;
     std::vector<GpuGeometry> geometries;
@@ -488,26 +490,10 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
     }
-    if (scene != size) {
-        if (!d.sceneFbo) {
-            glGenFramebuffers(1, &d.sceneFbo);
-            glGenRenderbuffers(1, &d.sceneColor);
-            glGenRenderbuffers(1, &d.sceneDepth);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene.x, scene.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene.x, scene.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
-    } else if (d.sceneFbo) {
-        glDeleteFramebuffers(1, &d.sceneFbo);
-        glDeleteRenderbuffers(1, &d.sceneColor);
-        glDeleteRenderbuffers(1, &d.sceneDepth);
-        d.sceneFbo = d.sceneColor = d.sceneDepth = 0;
-    }
+    // A new size makes its scaled scene target when a frame first needs it.
+    dropSceneTarget();
     d.sceneSize = scene;
+    d.sceneTargetRefused = false;
 
     // Storage the driver refused (a size past its limit, no memory) keeps the
     // old size or none, and a target can be incomplete: either way, no frame.
@@ -516,9 +502,9 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
     } else {
         // The window's own framebuffer (0) is where the frame ends up.
         const std::pair<GLuint, const char*> fbos[] = {
-            {d.msaaFbo, "multisampled"}, {d.sceneFbo, "scaled scene"}, {0, "window"}};
+            {d.msaaFbo, "multisampled"}, {0, "window"}};
         for (const auto& [fbo, name] : fbos) {
-            if ((fbo == d.msaaFbo && !d.samples) || (fbo == d.sceneFbo && !d.sceneFbo)) continue;
+            if (fbo == d.msaaFbo && !d.samples) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
             if (status == GL_FRAMEBUFFER_COMPLETE) continue;
@@ -531,6 +517,42 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
     targetError_ += " on " + driver_ + "; drawing nothing until the window size changes";
     std::fprintf(stderr, "crudehaul: %s\n", targetError_.c_str());
     return false;
+}
+
+void GlRenderer::makeSceneTarget() {
+    Impl& d = *impl_;
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glGenFramebuffers(1, &d.sceneFbo);
+    glGenRenderbuffers(1, &d.sceneColor);
+    glGenRenderbuffers(1, &d.sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, d.sceneSize.x, d.sceneSize.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, d.sceneSize.x, d.sceneSize.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
+    const GLenum error = glGetError();
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (error == GL_NO_ERROR && status == GL_FRAMEBUFFER_COMPLETE) return;
+    // Fewer pixels were only a saving: the scene can still be drawn at full size.
+    std::fprintf(stderr, "crudehaul: cannot make the %dx%d scaled scene target (%s) on %s; drawing the scene at full size\n",
+                 d.sceneSize.x, d.sceneSize.y,
+                 error != GL_NO_ERROR ? ("GL error " + std::to_string(error)).c_str() : framebufferStatusName(status),
+                 driver_.c_str());
+    dropSceneTarget();
+    d.sceneTargetRefused = true;
+}
+
+void GlRenderer::dropSceneTarget() {
+    Impl& d = *impl_;
+    if (!d.sceneFbo) return;
+    glDeleteFramebuffers(1, &d.sceneFbo);
+    glDeleteRenderbuffers(1, &d.sceneColor);
+    glDeleteRenderbuffers(1, &d.sceneDepth);
+    d.sceneFbo = d.sceneColor = d.sceneDepth = 0;
 }
 
 unsigned GlRenderer::textureFor(uint32_t handle) {
@@ -922,6 +944,8 @@ void GlRenderer::drawFrame(const RenderInput& in) {
     if (scene && d.shadows && look.shadows) drawShadows();
     const GLuint target = d.captureFbo ? d.captureFbo : d.samples ? d.msaaFbo : 0;
     // Menus and cards have no scene to spare pixels on: they go straight in.
+    if (scene && d.sceneSize != size_ && !d.sceneFbo && !d.sceneTargetRefused) makeSceneTarget();
+    if (!scene) dropSceneTarget();
     const bool small = scene && d.sceneFbo;
     const glm::ivec2 at = small ? d.sceneSize : size_;
     glBindFramebuffer(GL_FRAMEBUFFER, small ? d.sceneFbo : target);

@@ -50,6 +50,8 @@ private:
     void makeShadowMap(int size);
     bool buildScenePrograms(int upTo, std::string& error);
     bool ensureTargets(glm::ivec2 size);
+    void makeSceneTarget();
+    void dropSceneTarget();
     void drawFrame(const RenderInput& in);
     void resolve();
     void syncScene();

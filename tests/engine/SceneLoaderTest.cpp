@@ -287,42 +287,43 @@ TEST(ScenePrefetch, TheFirstLoadAfterTheBootNamesASceneTheGameNeedsThatHasNoFile
         << errors[0];
 }
 
+// A content folder of its own whose Hub scene leads to Next and not to Far;
+// gone at the end of the test.
+struct HubFolder {
+    std::filesystem::path dir;
+    HubFolder(const char* name, const std::string& next, const std::string& far)
+        : dir(std::filesystem::path(::testing::TempDir()) / name) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        write("Hub.yaml", "objects:\n  - name: Hub\n    components:\n      TestHandOff: {}\n");
+        write("Next.yaml", "objects:\n  - name: " + next + "\n");
+        write("Far.yaml", "objects:\n  - name: " + far + "\n");
+    }
+    ~HubFolder() { std::filesystem::remove_all(dir); }
+    void write(const char* scene, const std::string& body) const { std::ofstream(dir / "scenes" / scene) << body; }
+};
+
 // A scene file changed on disk shows whether the library kept its parse.
 TEST(ScenePrefetch, OnlyTheScenesReachableNextStayParsed) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "crudehaul-scene-keep";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    auto write = [&](const char* scene, const std::string& body) { std::ofstream(dir / "scenes" / scene) << body; };
-    write("Hub.yaml", "objects:\n  - name: Hub\n    components:\n      TestHandOff: {}\n");
-    write("Next.yaml", "objects:\n  - name: Old\n");
-    write("Far.yaml", "objects:\n  - name: Old\n");
-    EngineHarness h(dir.string(), "Hub");
+    const HubFolder folder("crudehaul-scene-keep", "Old", "Old");
+    EngineHarness h(folder.dir.string(), "Hub");
     h.engine->start();
     h.frames(2);
     ASSERT_EQ(loadErrors(h, "Hub"), std::vector<std::string>{});
     // Hub leads to Next, not to Far: Next's parse is kept, Far's dropped.
-    write("Next.yaml", "objects:\n  - name: New\n");
-    write("Far.yaml", "objects:\n  - name: New\n");
+    folder.write("Next.yaml", "objects:\n  - name: New\n");
+    folder.write("Far.yaml", "objects:\n  - name: New\n");
     ASSERT_EQ(loadErrors(h, "Next"), std::vector<std::string>{});
     EXPECT_NE(h.find("Old"), nullptr) << "Next was parsed ahead and kept for the load";
     ASSERT_EQ(loadErrors(h, "Far"), std::vector<std::string>{});
     EXPECT_NE(h.find("New"), nullptr) << "Far was dropped and read again";
-    fs::remove_all(dir);
 }
 
 // Freed memory goes back between frames: after a scene load, and once the
 // parses ahead are all done; not again every frame, and never beside a parse.
 TEST(ScenePrefetch, FreedMemoryGoesBackAfterLoadsAndParseBatchesOnly) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "crudehaul-memory-back";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    auto write = [&](const char* scene, const std::string& body) { std::ofstream(dir / "scenes" / scene) << body; };
-    write("Hub.yaml", "objects:\n  - name: Hub\n    components:\n      TestHandOff: {}\n");
-    write("Next.yaml", "objects:\n  - name: Next\n");
-    write("Far.yaml", "objects:\n  - name: Far\n");
-    EngineHarness h(dir.string(), "Hub");
+    const HubFolder folder("crudehaul-memory-back", "Next", "Far");
+    EngineHarness h(folder.dir.string(), "Hub");
     Engine& e = *h.engine;
     auto framesUntilQuiet = [&] {
         for (int i = 0; i < 5000 && e.library().parsing(); ++i) {
@@ -348,7 +349,6 @@ TEST(ScenePrefetch, FreedMemoryGoesBackAfterLoadsAndParseBatchesOnly) {
     EXPECT_EQ(e.memoryReturns(), afterLoad);
     h.frames(1);
     EXPECT_EQ(e.memoryReturns(), afterLoad + 1) << "asked for: at the end of the next quiet frame";
-    fs::remove_all(dir);
 }
 
 TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {

@@ -103,13 +103,19 @@ public:
 
     // Drops the songs that are neither the current one nor played by any
     // voice (a queued or half-made song is held by its job, so it stays).
+    // Once a frame: a look at the two songs only.
     bool releaseIdleSongs() {
         std::lock_guard lock(m_);
         if (keepAll_) return false;
-        return std::erase_if(buffers_, [&](const auto& entry) {
-                   const Recipe* r = recipe(entry.first);
-                   return r->background && r != current_ && entry.second.use_count() == 1;
-               }) > 0;
+        bool released = false;
+        for (const Recipe& r : kRecipes) {
+            if (!r.background || &r == current_) continue;
+            const auto it = buffers_.find(r.name);
+            if (it == buffers_.end() || it->second.use_count() != 1) continue;
+            buffers_.erase(it);
+            released = true;
+        }
+        return released;
     }
 
     void keepAll() {

@@ -25,4 +25,9 @@ bool load(void* (*getProc)(const char*), std::string& error) {
 
 bool loaded() { return g_loaded; }
 
+void clearErrors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 }  // namespace ch::gl

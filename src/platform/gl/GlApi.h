@@ -101,4 +101,8 @@ CH_GL_FUNCTIONS(CH_GL_DECLARE)
 bool load(void* (*getProc)(const char*), std::string& error);
 bool loaded();
 
+// Reads away the error flags left from earlier calls, so the next check sees
+// only its own. Bounded: a lost context may keep reporting.
+void clearErrors();
+
 }  // namespace ch::gl

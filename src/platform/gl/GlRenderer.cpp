@@ -461,8 +461,7 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
     haveFrame_ = false;
     targetError_.clear();
     // Errors left from earlier calls would be taken for the new storage's.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    gl::clearErrors();
     const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) + " frame target";
     // The window is drawn into directly, but a screenshot (and the samples)
     // need a target of their own at the same size.
@@ -521,8 +520,7 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
 
 void GlRenderer::makeSceneTarget() {
     Impl& d = *impl_;
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    gl::clearErrors();
     glGenFramebuffers(1, &d.sceneFbo);
     glGenRenderbuffers(1, &d.sceneColor);
     glGenRenderbuffers(1, &d.sceneDepth);
@@ -894,8 +892,7 @@ void GlRenderer::resolve() {
     const int w = size_.x, h = size_.y;
     if (d.resolveDirect) {
         // Samples resolve straight into the window.
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        gl::clearErrors();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -474,8 +474,7 @@ GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, c
         std::string why;
         if (decodeProgramBinary(bytes, key, format, blob, why)) {
             // The driver has the last word: it may still refuse its own binary.
-            while (glGetError() != GL_NO_ERROR) {
-            }
+            gl::clearErrors();
             GLuint p = glCreateProgram();
             glProgramBinary(p, GLenum(format), blob.data(), GLsizei(blob.size()));
             GLint ok = 0;

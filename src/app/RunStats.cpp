@@ -1,7 +1,6 @@
 #include "app/RunStats.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -18,11 +17,7 @@ namespace {
 double wallNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-std::string ms(double seconds) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, seconds * 1000.0, std::chars_format::fixed, 2);
-    return ec == std::errc() ? std::string(buf, end) : "?";
-}
+std::string ms(double seconds) { return formatFixed(seconds * 1000.0, 2); }
 }  // namespace
 
 RunStats::RunStats() : wallStart_(wallNow()), cpuStart_(cpuSeconds()) {}

@@ -20,6 +20,7 @@
 #include "app/ContentCheck.h"
 #include "app/DemoReport.h"
 #include "app/FramePacer.h"
+#include "app/GameLoop.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
@@ -31,7 +32,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/render/RenderQuality.h"
-#include "platform/render/TierGovernor.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 #include "platform/ui/NoticeOverlay.h"
 #include "platform/ui/SaveNotice.h"
@@ -229,48 +229,20 @@ int main(int argc, char** argv) {
         std::optional<ch::DemoReport> demoReport;
         if (headlessDemo) demoReport.emplace(isatty(STDERR_FILENO) != 0);
         ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
-        bool soundsPrepared = false;
         const bool fixedStep = frames >= 0;
         double elapsed = 0;
         // Frames that keep running long step the tier down, unless the player
         // picked one (or the run steps a fixed time and must repeat).
-        std::optional<ch::TierGovernor> governor;
-        if (!ch::requestedTier() && !fixedStep && engine.renderer().tier())
-            governor.emplace(*engine.renderer().tier(), std::max(pacer.periodSeconds(), 1.0 / 60.0));
-        const ch::Scene* governedScene = nullptr;
-        bool drew = false;
+        ch::GameLoop loop(engine, backends, runStats, headless, std::max(pacer.periodSeconds(), 1.0 / 60.0),
+                          !ch::requestedTier() && !fixedStep);
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
             const double dt = pacer.beginFrame();
-            if (n > 0) runStats.frame(dt);
             elapsed += dt;
             if (seconds > 0 && elapsed >= seconds) break;
-            if (governor) {
-                // dt is the last frame's; a new scene's first seconds say nothing of the tier.
-                if (&engine.scene() != governedScene) {
-                    governedScene = &engine.scene();
-                    governor->reset();
-                } else if (drew && !engine.away()) {
-                    if (const auto tier = governor->frame(dt); tier && engine.renderer().setTier(*tier))
-                        std::fprintf(stderr, "crudehaul: frames ran long (median %.1f ms): drawing at the %s tier\n",
-                                     governor->lastMedian() * 1000.0, ch::tierName(*tier));
-                }
-            }
-            const long drawnBefore = engine.framesDrawn;
-            engine.frame(fixedStep ? kFrame : dt);
-            drew = engine.framesDrawn > drawnBefore;
-            runStats.drawn(engine.framesDrawn);
-            if (!soundsPrepared && engine.framesDrawn > 0) {
-                // Opening the sound server's stream can take a good part of the
-                // first picture's budget: the boot card is silent, so it waits.
-                ch::startAudio(backends, headless);
-                ch::prepareSounds(headless);
-                soundsPrepared = true;
-            }
+            loop.frame(dt, fixedStep ? kFrame : dt);
             if (attract) attract->frame(engine);
             if (demoReport) demoReport->frame(ch::Time::time(), stderr);
-            // Away from the player the sound card rests; behind another window
-            // a few frames a second will do.
-            if (backends.audio) backends.audio->setPaused(engine.away());
+            // Behind another window a few frames a second will do.
             if (fps > 0 && (!fixedStep || headlessDemo))
                 pacer.endFrame(engine.window().presentWaits(), engine.away() ? kAwayFrame : 0.0);
         }

@@ -13,4 +13,8 @@ void returnFreedMemory();
 // system has one), at least 1.
 unsigned usableProcessors();
 
+// False where the game runs on one thread (the browser build): work meant for
+// the background then runs on the main thread when it is needed.
+bool threadsAvailable();
+
 }  // namespace ch

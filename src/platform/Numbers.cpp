@@ -2,38 +2,120 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
+
+// Floating-point <charconv> is missing from older standard libraries (the
+// browser build's libc++ 13). Their C library is then musl, whose strtod and
+// printf know no locale but the classic one, so those stand in for it.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define CH_FLOAT_CHARCONV 1
+#else
+#define CH_FLOAT_CHARCONV 0
+#endif
 
 namespace ch {
 
 namespace {
+
+#if !CH_FLOAT_CHARCONV
+// What from_chars takes: an optional '-', digits with at most one point, an
+// optional exponent; strtod alone would also take blanks, '+', hex and "inf".
+bool plainDecimal(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') {
+            digits = true;
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        if (i == t.size()) return false;
+        for (; i < t.size(); ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+    }
+    return i == t.size();
+}
+#endif
+
 template <class T>
 std::optional<T> parseWhole(std::string_view text) {
     if (text.empty()) return std::nullopt;
     T v{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
+#if !CH_FLOAT_CHARCONV
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(v)) return std::nullopt;
+        if (!plainDecimal(text)) return std::nullopt;
+        const std::string copy(text);
+        const double d = std::strtod(copy.c_str(), nullptr);
+        if (!std::isfinite(d) || !std::isfinite(T(d))) return std::nullopt;
+        return T(d);
+    } else
+#endif
+    {
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+        if (ec != std::errc() || ptr != end) return std::nullopt;
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(v)) return std::nullopt;
+        }
+        return v;
     }
-    return v;
 }
+
+template <class T>
+std::string shortest(T v) {
+    char buf[64];
+#if CH_FLOAT_CHARCONV
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+#else
+    // The fewest digits that read back to the same value, as to_chars gives.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+        if (T(std::strtod(buf, nullptr)) == v) break;
+    }
+    return buf;
+#endif
+}
+
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) { return parseWhole<double>(text); }
 std::optional<float> parseFloat(std::string_view text) { return parseWhole<float>(text); }
 std::optional<int64_t> parseInteger(std::string_view text) { return parseWhole<int64_t>(text); }
 
-namespace {
-template <class T>
-std::string shortest(T v) {
-    char buf[64];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
-}
-}  // namespace
-
 std::string formatNumber(double v) { return shortest(v); }
 std::string formatNumber(float v) { return shortest(v); }
+
+std::string formatFixed(double v, int decimals) {
+    char buf[64];
+#if CH_FLOAT_CHARCONV
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+#else
+    return std::snprintf(buf, sizeof buf, "%.*f", decimals, v) < int(sizeof buf) ? std::string(buf) : "?";
+#endif
+}
+
+std::string formatGeneral(double v, int precision) {
+    char buf[64];
+#if CH_FLOAT_CHARCONV
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+#else
+    return std::snprintf(buf, sizeof buf, "%.*g", precision, v) < int(sizeof buf) ? std::string(buf) : "?";
+#endif
+}
 
 }  // namespace ch

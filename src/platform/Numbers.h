@@ -17,5 +17,9 @@ std::optional<int64_t> parseInteger(std::string_view text);
 // The shortest text that reads back to the same value ("0.5", "1e+300").
 std::string formatNumber(double v);
 std::string formatNumber(float v);
+// `decimals` digits after the point ("12.50"), and at most `precision`
+// significant digits as %g gives them ("0.333333", "1e+06").
+std::string formatFixed(double v, int decimals);
+std::string formatGeneral(double v, int precision);
 
 }  // namespace ch

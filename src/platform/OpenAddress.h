@@ -1,6 +1,7 @@
 #pragma once
-// Hands a web or store address to the platform's opener. Declared by the core,
-// implemented by the os/ backend (xdg-open on the desktop), as DateTimeText is.
+// Hands a web or store address to the platform's opener. The check of an
+// address is the core's; the opener is the backend's (xdg-open on the
+// desktop, a new tab in the browser), as DateTimeText is.
 #include <string>
 
 namespace ch {
@@ -8,6 +9,9 @@ namespace ch {
 // True for http://, https:// and market:// addresses with something after the
 // scheme and no blank, control or non-ASCII character; otherwise false and `error` says why.
 bool isOpenableAddress(const std::string& address, std::string& error);
+// The address as it may be shown on one line of a message (control and
+// non-ASCII bytes as \xNN).
+std::string printableAddress(const std::string& address);
 
 // Starts the opener on the address and returns at once. False with `error`
 // set if the address is refused or nothing could be started.

@@ -1,6 +1,5 @@
 #include "platform/ScenarioRunner.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -73,11 +72,7 @@ constexpr long kMaxFrames = 86400L * 60;
 constexpr double kMaxClockShift = 100.0 * 365 * 86400;
 
 // Short figures for messages, as %g would print them in the classic locale.
-std::string fmt(double v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
-}
+std::string fmt(double v) { return ch::formatGeneral(v, 6); }
 
 const char* kSlots[] = {"top-left", "top-right", "smart", "large-top-right"};
 
@@ -293,59 +288,81 @@ int ScenarioRunner::run(double frameSeconds) {
     return 0;
 }
 
+// Class.member lookups: the one component of that class whose object is
+// active in the hierarchy; if none is, the only one there is.
+Component* ScenarioRunner::namedComponent(Engine& engine, const std::string& name, std::string& failure) {
+    const size_t open = name.find('[');
+    if (open != std::string::npos) {
+        const std::string cls = name.substr(0, open), path = name.substr(open + 1, name.size() - open - 2);
+        Object* o = engine.scene().find(path);
+        if (!o) o = engine.persistent().find(path);
+        Component* c = o ? o->getByClass(cls) : nullptr;
+        if (!c) failure = o ? "no " + cls + " on " + path : "no object " + path;
+        return c;
+    }
+    const std::string& cls = name;
+    std::vector<Component*> all, active;
+    for (Scene* s : {&engine.scene(), &engine.persistent()})
+        for (Component* c : s->componentsInOrder())
+            if (c->lifeToken()->alive && c->className() == cls) {
+                all.push_back(c);
+                if (c->owner()->activeInHierarchy()) active.push_back(c);
+            }
+    if (active.size() == 1) return active[0];
+    if (active.empty() && all.size() == 1) return all[0];
+    failure = active.size() > 1 ? std::to_string(active.size()) + " active " + cls + " components"
+                                : std::to_string(all.size()) + " " + cls + " components";
+    return nullptr;
+}
+
+bool ScenarioRunner::namedTarget(Engine& engine, const std::string& dotted, Object*& target, Component*& comp,
+                                 NameMiss& miss) {
+    miss = {};
+    comp = nullptr;
+    target = nullptr;
+    if (objectPath(dotted)) {
+        const std::string path = dotted.substr(1);
+        target = engine.scene().find(path);
+        if (!target) target = engine.persistent().find(path);
+        if (!target) miss = {false, "an object at " + dotted, "none"};
+        return target != nullptr;
+    }
+    std::string cls, field;
+    if (bareComponent(dotted)) {
+        cls = dotted;
+    } else if (!splitDotted(dotted, cls, field)) {
+        miss = {true, "", "\"" + dotted + "\" names no object (expected Class, Class.Field or /path)"};
+        return false;
+    }
+    std::string failure;
+    comp = namedComponent(engine, cls, failure);
+    if (!comp) {
+        miss = {false, "one " + cls, failure};
+        return false;
+    }
+    if (field.empty()) {
+        target = comp->owner();
+        return true;
+    }
+    const FieldInfo* f = comp->classInfo().field(field);
+    if (!f || !f->target) {
+        miss = {true, "", comp->className() + " has no reference field '" + field + "'"};
+        return false;
+    }
+    target = f->target(*comp);
+    return true;
+}
+
 int ScenarioRunner::execute(const ScenarioLine& l, double frameSeconds) {
     const auto& w = l.words;
     const std::string& cmd = w[0];
 
-    // Class.member lookups: the one component of that class whose object is
-    // active in the hierarchy; if none is, the only one there is.
     std::string failure;
-    auto findComponent = [&](const std::string& name) -> Component* {
-        const size_t open = name.find('[');
-        if (open != std::string::npos) {
-            const std::string cls = name.substr(0, open), path = name.substr(open + 1, name.size() - open - 2);
-            Object* o = engine_.scene().find(path);
-            if (!o) o = engine_.persistent().find(path);
-            Component* c = o ? o->getByClass(cls) : nullptr;
-            if (!c) failure = o ? "no " + cls + " on " + path : "no object " + path;
-            return c;
-        }
-        const std::string& cls = name;
-        std::vector<Component*> all, active;
-        for (Scene* s : {&engine_.scene(), &engine_.persistent()})
-            for (Component* c : s->componentsInOrder())
-                if (c->lifeToken()->alive && c->className() == cls) {
-                    all.push_back(c);
-                    if (c->owner()->activeInHierarchy()) active.push_back(c);
-                }
-        if (active.size() == 1) return active[0];
-        if (active.empty() && all.size() == 1) return all[0];
-        failure = active.size() > 1 ? std::to_string(active.size()) + " active " + cls + " components"
-                                    : std::to_string(all.size()) + " " + cls + " components";
-        return nullptr;
-    };
+    auto findComponent = [&](const std::string& name) { return namedComponent(engine_, name, failure); };
     auto fieldTarget = [&](const std::string& dotted, Object*& target, Component*& comp) -> int {
-        if (objectPath(dotted)) {
-            const std::string path = dotted.substr(1);
-            target = engine_.scene().find(path);
-            if (!target) target = engine_.persistent().find(path);
-            comp = nullptr;
-            return target ? 0 : fail(l, "an object at " + dotted, "none");
-        }
-        if (bareComponent(dotted)) {
-            comp = findComponent(dotted);
-            if (!comp) return fail(l, "one " + dotted, failure);
-            target = comp->owner();
-            return 0;
-        }
-        std::string cls, field;
-        splitDotted(dotted, cls, field);
-        comp = findComponent(cls);
-        if (!comp) return fail(l, "one " + cls, failure);
-        const FieldInfo* f = comp->classInfo().field(field);
-        if (!f || !f->target) return bad(l, comp->className() + " has no reference field '" + field + "'");
-        target = f->target(*comp);
-        return 0;
+        NameMiss miss;
+        if (namedTarget(engine_, dotted, target, comp, miss)) return 0;
+        return miss.malformed ? bad(l, miss.got) : fail(l, miss.expected, miss.got);
     };
 
     if (cmd == "frames") {

@@ -9,7 +9,9 @@
 
 namespace ch {
 
+class Component;
 class Engine;
+class Object;
 
 struct ScenarioLine {
     int number = 0;
@@ -26,6 +28,21 @@ public:
     int run(double frameSeconds);
 
     static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+    // How a script names a component: "Class" (the one whose object is active
+    // in the hierarchy, else the only one) or "Class[path]". Null with
+    // `failure` saying what was found instead.
+    static Component* namedComponent(Engine& engine, const std::string& name, std::string& failure);
+    // Why a name found nothing: a name that cannot name anything (malformed,
+    // `got` says why), or what was expected and what was found.
+    struct NameMiss {
+        bool malformed = false;
+        std::string expected, got;
+    };
+    // The object "Class", "Class.Field" or "/path" names (a field may hold
+    // none: true with a null target), and the component it went through.
+    static bool namedTarget(Engine& engine, const std::string& dotted, Object*& target, Component*& comp,
+                            NameMiss& miss);
 
 private:
     int execute(const ScenarioLine& l, double frameSeconds);

@@ -134,7 +134,8 @@ void SceneLibrary::keepNear(const std::string& name, const Entry& current) {
     near_.insert(current.loads.begin(), current.loads.end());
     for (auto& [scene, e] : entries_) {
         if (near_.count(scene)) continue;
-        if (e->job) pool_->finish(e->job);  // the parse writes into the entry
+        // A running parse writes into the entry; one never begun never counts as done.
+        if (e->job && pool_->cancel(e->job)) parsesRunning_.fetch_sub(1, std::memory_order_release);
         e->job.reset();
         e->scene.reset();
     }

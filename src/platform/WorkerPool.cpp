@@ -7,12 +7,13 @@
 namespace ch {
 
 unsigned WorkerPool::defaultWorkers() {
+    if (!threadsAvailable()) return 0;
     // One processor stays the main thread's: background work must not slow a frame.
     const unsigned usable = usableProcessors();
     return std::clamp(usable > 1 ? usable - 1 : 1u, 1u, 4u);
 }
 
-WorkerPool::WorkerPool(unsigned workers) : workers_(std::max(workers, 1u)) {}
+WorkerPool::WorkerPool(unsigned workers) : workers_(threadsAvailable() ? std::max(workers, 1u) : 0u) {}
 
 WorkerPool::~WorkerPool() {
     {
@@ -55,6 +56,17 @@ void WorkerPool::finish(const std::shared_ptr<Job>& job) {
     }
     done_.wait(lock, [&] { return job->state == Job::State::Done; });
     if (job->error) std::rethrow_exception(job->error);
+}
+
+bool WorkerPool::cancel(const std::shared_ptr<Job>& job) {
+    std::unique_lock lock(mutex_);
+    if (job->state == Job::State::Queued) {
+        std::erase(queue_, job);
+        job->state = Job::State::Done;
+        return true;
+    }
+    done_.wait(lock, [&] { return job->state == Job::State::Done; });
+    return false;
 }
 
 void WorkerPool::run(Job& job) {

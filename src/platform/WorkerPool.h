@@ -3,7 +3,8 @@
 // a job still queued when it is needed runs on the caller at once, one a
 // worker already runs is waited for, so finishing a job never deadlocks.
 // Threads start with the first job. When the pool goes, queued jobs are
-// dropped and running ones are finished and joined.
+// dropped and running ones are finished and joined. A pool of no workers
+// (where there are no threads) runs each job when it is finished.
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -19,7 +20,8 @@ class WorkerPool {
 public:
     struct Job;
 
-    // One fewer than the processors this process may use, at most 4, at least 1.
+    // One fewer than the processors this process may use, at most 4, at least
+    // 1; none where the build has no threads.
     static unsigned defaultWorkers();
     explicit WorkerPool(unsigned workers = defaultWorkers());
     ~WorkerPool();
@@ -30,6 +32,10 @@ public:
     // Returns once `job` has run (here, if no worker had taken it); rethrows
     // what the work threw.
     void finish(const std::shared_ptr<Job>& job);
+    // The job's result is no longer wanted: a queued job is dropped unrun, one
+    // a worker runs is waited for (it may write into what the caller frees).
+    // True when it was dropped unrun.
+    bool cancel(const std::shared_ptr<Job>& job);
     unsigned workers() const { return workers_; }
     size_t threadsStarted() const;
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Machine.h"
 #include "platform/audio/ClipSynth.h"
 
 namespace ch {
@@ -139,6 +140,11 @@ private:
     }
 
     void queueLocked(const Recipe& r, std::shared_ptr<SampleBuffer> b) {
+        if (!threadsAvailable()) {
+            // No worker to wait for: made now, on the one thread there is.
+            fill(*b, r, &cancel_);
+            return;
+        }
         queue_.push_back({&r, std::move(b)});
         if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
         wake_.notify_all();

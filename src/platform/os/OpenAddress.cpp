@@ -4,7 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,47 +20,7 @@ namespace {
 std::mutex failureMutex;
 std::string lastFailure;  // for the player, taken by the main thread
 
-// The address as it may be shown on one line of a message.
-std::string printable(const std::string& address) {
-    std::string out;
-    for (unsigned char c : address) {
-        if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-bool isOpenableAddress(const std::string& address, std::string& error) {
-    const std::string shown = "\"" + printable(address) + "\"";
-    size_t sep = address.find("://");
-    std::string scheme = sep == std::string::npos ? "" : address.substr(0, sep);
-    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https" && scheme != "market") {
-        error = shown + ": not an http, https or market address";
-        return false;
-    }
-    std::string rest = address.substr(sep + 3);
-    bool needsHost = scheme != "market";
-    if (rest.empty() || (needsHost && std::strchr("/?#", rest[0]))) {
-        error = shown + ": nothing after the scheme";
-        return false;
-    }
-    for (size_t i = 0; i < address.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(address[i]);
-        if (c <= 0x20 || c >= 0x7f) {
-            error = shown + ": blank, control or non-ASCII character at position " + std::to_string(i + 1);
-            return false;
-        }
-    }
-    return true;
-}
 
 bool openAddressExternally(const std::string& address, std::string& error) {
     if (!isOpenableAddress(address, error)) return false;
@@ -85,13 +44,13 @@ bool openAddressExternally(const std::string& address, std::string& error) {
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        error = "cannot start xdg-open for \"" + printable(address) + "\": " + std::strerror(rc);
+        error = "cannot start xdg-open for \"" + printableAddress(address) + "\": " + std::strerror(rc);
         return false;
     }
 
     // The opener may take its time (a browser starting); the frame must not wait, and
     // no zombie may stay behind, so a small thread of its own waits for it.
-    std::thread([pid, shown = printable(address)] {
+    std::thread([pid, shown = printableAddress(address)] {
         int status = 0;
         pid_t r;
         do {

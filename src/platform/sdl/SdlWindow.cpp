@@ -235,11 +235,26 @@ void SdlWindow::readTilt(InputFrame& input) {
             return;
         }
     }
+    vec3 accel(0.0f);
+    ScreenTurn turn = ScreenTurn::Natural;
+    if (!accel_ && tiltSource_ && tiltSource_(accel, turn)) {
+        const vec3 g = Tilt::screenGravity(accel, turn);
+        if (glm::length(g) > 0.1f) {
+            input.tilt = g;
+            return;
+        }
+    }
     input.tilt = vec3(0.0f, -1.0f, 0.0f);
 }
 
 void SdlWindow::waitEvents(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame and stops calling while the page is
+    // hidden: waiting here would only freeze the page.
+    (void)seconds;
+#else
     SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000.0)));  // leaves the event queued
+#endif
 }
 
 // Whatever was held is let go: its release may never come to us.

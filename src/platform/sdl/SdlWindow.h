@@ -14,11 +14,13 @@
 // Minimised, hidden or sent to the background the window reports itself
 // hidden; losing the keyboard, unfocused.
 // CRUDEHAUL_GL=desktop in the environment asks for desktop GL 3.3 straight away.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "platform/Tilt.h"
 #include "platform/Window.h"
 
 struct SDL_Window;
@@ -43,6 +45,10 @@ public:
 
     bool gles() const { return gles_; }
     void toggleFullscreen();
+    // Where SDL has no accelerometer of its own (a browser), another reader of
+    // the device's gravity: true with the reading and the screen's turn.
+    using TiltSource = std::function<bool(vec3& accel, ScreenTurn& turn)>;
+    void setTiltSource(TiltSource source) { tiltSource_ = std::move(source); }
 
 private:
     SdlWindow() = default;
@@ -63,6 +69,7 @@ private:
     std::set<std::string> held_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
     _SDL_Sensor* accel_ = nullptr;
+    TiltSource tiltSource_;
     glm::ivec2 stickNav_{0};  // the left stick's menu step still held (one step per push)
     bool vsync_ = false;
     double swapSeconds_ = 0;  // running mean of the time a swap takes

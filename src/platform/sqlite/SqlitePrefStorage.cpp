@@ -463,8 +463,9 @@ std::string defaultPrefsPath() {
 }
 
 namespace {
-std::unique_ptr<PrefStore> openAndSay(const std::string& path) {
-    auto storage = std::make_unique<SqlitePrefStorage>(path);
+std::unique_ptr<PrefStore> openAndSay(const std::string& path, const PrefStorageWrap& around) {
+    std::unique_ptr<PrefStorage> storage = std::make_unique<SqlitePrefStorage>(path);
+    if (around) storage = around(std::move(storage));
     const std::string problem = storage->saveProblem();
     auto store = std::make_unique<PrefStore>(std::move(storage));
     if (!problem.empty())
@@ -474,20 +475,20 @@ std::unique_ptr<PrefStore> openAndSay(const std::string& path) {
 }
 }  // namespace
 
-std::unique_ptr<PrefStore> openPrefStore(const std::string& path) {
+std::unique_ptr<PrefStore> openPrefStore(const std::string& path, const PrefStorageWrap& around) {
     if (path.empty()) throw PrefError("no preference file named (an empty path)");
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up in the open below
     try {
-        return openAndSay(path);
+        return openAndSay(path, around);
     } catch (const PrefFileInvalid& e) {
         std::string dest = moveAside(path);
         std::fprintf(stderr, "crudehaul: %s; moved it to %s and started a fresh preference store\n", e.what(),
                      dest.c_str());
     }
     try {
-        return openAndSay(path);
+        return openAndSay(path, around);
     } catch (const PrefFileInvalid& e) {
         throw PrefError(e.what());
     }

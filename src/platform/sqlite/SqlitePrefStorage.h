@@ -9,6 +9,7 @@
 // room for the database to grow), so a disk that fills during play does not stop
 // the small per-frame commits.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ std::string defaultPrefsPath();
 // Opens the store at `path`. A file that is not a valid store is moved aside next
 // to it (never deleted), said so on stderr, and a fresh store begins. Throws
 // PrefError (one line naming the file) for anything that cannot be recovered.
-std::unique_ptr<PrefStore> openPrefStore(const std::string& path);
+// `around`, where given, wraps the file's storage (the browser build copies
+// each commit on to its own storage).
+using PrefStorageWrap = std::function<std::unique_ptr<PrefStorage>(std::unique_ptr<PrefStorage>)>;
+std::unique_ptr<PrefStore> openPrefStore(const std::string& path, const PrefStorageWrap& around = {});
 
 }  // namespace ch

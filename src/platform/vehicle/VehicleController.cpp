@@ -204,7 +204,9 @@ float VehicleController::steerLimit(float speed) const {
     return (maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * k) * kDeg;
 }
 
-void VehicleController::engageAutopilot(const Route& route) {
+void VehicleController::engageAutopilot(const Route& route, bool adviseOnly) {
+    adviseOnly_ = adviseOnly;
+    advice_ = DriveInput{};
     RouteDriverLimits limits;
     limits.cruise = std::min(route.cruiseSpeed, topSpeed * 0.95f) / 3.6f;
     // Rounded the way a road through the same points is, so it keeps to the lane.
@@ -224,7 +226,8 @@ DriveInput VehicleController::readControls(float dt) {
     if (autopilot_) {
         const float v = forwardSpeed();
         const vec3 rear = vec3(object().worldMatrix() * vec4(rearAxle_, 1.0f));
-        return autopilot_->drive(rear, object().forward(), v, steerLimit(v), wheelbase_);
+        advice_ = autopilot_->drive(rear, object().forward(), v, steerLimit(v), wheelbase_);
+        if (!adviseOnly_) return advice_;
     }
     const InputFrame& f = Input::frame();
 

@@ -77,10 +77,14 @@ public:
     // Engine, skid, wind and brake sounds fall silent.
     void stopSounds();
 
-    // Drive along a route instead of the player's controls, until off.
-    void engageAutopilot(const Route& route);
+    // Drive along a route instead of the player's controls, until off. Only
+    // advising, the player's controls still drive and advice() says what the
+    // autopilot would do (tests that drive through the real touch controls).
+    void engageAutopilot(const Route& route, bool adviseOnly = false);
     void disengageAutopilot();
     bool autopilotOn() const { return autopilot_ != nullptr; }
+    bool autopilotAdvising() const { return autopilot_ && adviseOnly_; }
+    const DriveInput& advice() const { return advice_; }
 
     // What the truck is doing, for the HUD, sounds and tests.
     float forwardSpeed() const;  // m/s, negative backwards
@@ -112,6 +116,8 @@ private:
     std::unique_ptr<TruckPhysics> truck_;  // null without a RigidBody or wheels
     TruckDrivetrain drivetrain_;
     std::unique_ptr<RouteDriver> autopilot_;
+    bool adviseOnly_ = false;
+    DriveInput advice_;
     DriveInput input_;
     float steer_ = 0;
     bool reversing_ = false;

@@ -33,28 +33,46 @@ bool vehicleHold(const std::string& control, bool held, std::string& error) {
     return true;
 }
 
-bool vehicleAutopilot(bool on, std::string& error) {
+namespace {
+// The truck being driven and the route it is on: the one switched on that
+// passes nearest the truck. Null with `error` saying why.
+VehicleController* truckOnRoute(const Route*& route, std::string& error) {
     VehicleController* v = VehicleController::current();
-    if (!on) {
-        if (v) v->disengageAutopilot();
-        return true;
-    }
     if (!v) {
         error = "no truck is being driven in this scene";
-        return false;
+        return nullptr;
     }
     if (!v->isActiveAndEnabled()) {
         error = "no truck is being driven (its controller is off)";
-        return false;
+        return nullptr;
     }
-    // The level's route is the one switched on that passes nearest the truck.
-    const Route* route = Route::nearest(v->object().position());
+    route = Route::nearest(v->object().position());
     if (!route) {
         error = "no route is switched on in scene '" + v->object().scene()->name() + "'";
-        return false;
+        return nullptr;
     }
+    return v;
+}
+}  // namespace
+
+bool vehicleAutopilot(bool on, std::string& error) {
+    if (!on) {
+        if (VehicleController* v = VehicleController::current()) v->disengageAutopilot();
+        return true;
+    }
+    const Route* route = nullptr;
+    VehicleController* v = truckOnRoute(route, error);
+    if (!v) return false;
     v->engageAutopilot(*route);
     return true;
+}
+
+const DriveInput* VehicleScenario::advice(std::string& error) {
+    const Route* route = nullptr;
+    VehicleController* v = truckOnRoute(route, error);
+    if (!v) return nullptr;
+    if (!v->autopilotAdvising()) v->engageAutopilot(*route, true);
+    return &v->advice();
 }
 
 }  // namespace ch

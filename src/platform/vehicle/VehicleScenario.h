@@ -8,10 +8,15 @@
 #include <string>
 
 #include "platform/ScenarioHooks.h"
+#include "platform/vehicle/DriveInput.h"
 
 namespace ch::VehicleScenario {
 // gas, brake, handbrake, left or right held by the script.
 bool held(const std::string& control);
 // Back to no holds (tests).
 void releaseAll();
+// What the autopilot would do now on the truck's route while the player's
+// controls drive it (it starts advising on the first call); null with
+// `error` outside a level. The browser tests drive by touch from this.
+const DriveInput* advice(std::string& error);
 }  // namespace ch::VehicleScenario

@@ -1,0 +1,11 @@
+#pragma once
+// A read-only view of the running game for the page and the browser tests,
+// as JSON: "state", "pref KEY", "center Class.Field" (window pixels, null
+// while that element is not shown), "autopilot" (what the route's autopilot
+// would press now, null outside a level).
+#include <string>
+
+namespace ch {
+class Engine;
+std::string webQuery(Engine& engine, const std::string& what, const std::string& arg);
+}  // namespace ch

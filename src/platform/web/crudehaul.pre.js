@@ -1,0 +1,73 @@
+// The game's side of the page: its save folder in IndexedDB, the device's
+// tilt, and a read-only view of the game for the page and its tests.
+// Runs before the game's code starts (emscripten's --pre-js).
+Module.crudehaulSave = { dir: '/save', busy: false, again: false, problem: '', lastSynced: 0 };
+Module.crudehaulMotion = null;
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var save = Module.crudehaulSave;
+  FS.mkdir(save.dir);
+  try {
+    FS.mount(IDBFS, {}, save.dir);
+  } catch (e) {
+    save.problem = 'the browser keeps no saves here';
+    return;
+  }
+  // The saved game is read in before the game starts.
+  addRunDependency('crudehaul-save');
+  FS.syncfs(true, function (err) {
+    if (err) save.problem = crudehaulStorageProblem(err);
+    removeRunDependency('crudehaul-save');
+  });
+});
+
+function crudehaulStorageProblem(err) {
+  var text = String((err && (err.name || err.message)) || err);
+  if (/quota/i.test(text)) return 'browser storage is full';
+  return 'the browser refused to store the save (' + text + ')';
+}
+
+// Copies the save folder to IndexedDB; asked again while a copy runs, one
+// more copy follows it, so the last change is always copied.
+Module.crudehaulSyncSave = function () {
+  var save = Module.crudehaulSave;
+  if (save.busy) { save.again = true; return; }
+  save.busy = true;
+  save.again = false;
+  FS.syncfs(false, function (err) {
+    save.busy = false;
+    save.problem = err ? crudehaulStorageProblem(err) : '';
+    if (!err) save.lastSynced = Date.now();
+    if (save.again) Module.crudehaulSyncSave();
+  });
+};
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('devicemotion', function (e) {
+    var g = e.accelerationIncludingGravity;
+    if (!g || g.x === null) return;
+    Module.crudehaulMotion = { x: g.x, y: g.y, z: g.z };
+  });
+  // Leaving the page: what is pending is committed and copied now.
+  var leave = function () {
+    if (Module.calledRun && Module._crudehaul_flush) Module._crudehaul_flush();
+  };
+  window.addEventListener('pagehide', leave);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') leave();
+  });
+}
+
+Module.crudehaul = {
+  query: function (what, arg) {
+    if (!Module.calledRun) return null;
+    var text = Module.ccall('crudehaul_query', 'string', ['string', 'string'], [what, arg || '']);
+    return text ? JSON.parse(text) : null;
+  },
+  state: function () { return Module.crudehaul.query('state'); },
+  pref: function (key) { return Module.crudehaul.query('pref', key); },
+  center: function (name) { return Module.crudehaul.query('center', name); },
+  autopilot: function () { return Module.crudehaul.query('autopilot'); },
+  back: function () { if (Module.calledRun) Module._crudehaul_back(); },
+};

@@ -13,6 +13,10 @@ TEST(RenderQuality, TheRendererNameSaysWhatKindOfGpuItIs) {
         {"softpipe", GpuKind::Software},
         {"Software Rasterizer", GpuKind::Software},
         {"Mesa DRI swrast", GpuKind::Software},
+        // What a browser without a GPU reports behind WebGL.
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         GpuKind::Software},
+        {"ANGLE (ARM, Mali-G78, OpenGL ES 3.2)", GpuKind::TileBased},
         {"Mali-G78", GpuKind::TileBased},
         {"Adreno (TM) 640", GpuKind::TileBased},
         {"PowerVR Rogue GE8320", GpuKind::TileBased},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqlitePrefStorage.h"
 #include "platform/ui/NoticeOverlay.h"
@@ -27,6 +29,15 @@ namespace {
 
 EM_JS(void, pageEvent, (const char* name, const char* detail), {
     if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(name), UTF8ToString(detail));
+});
+
+// WebGL names itself "WebKit WebGL"; the GPU behind it is told only by an
+// extension most browsers give (empty where it is refused).
+EM_JS(char*, unmaskedRenderer, (), {
+    var gl = typeof GLctx !== "undefined" ? GLctx : null;
+    var ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : "";
+    return name ? stringToNewUTF8(String(name)) : 0;
 });
 
 // Longer gaps than this (a stall, a debugger) run as this much game time.
@@ -125,6 +136,14 @@ int main() {
         std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
         pageEvent("crash", error.c_str());
         return 1;
+    }
+    if (char* gpu = unmaskedRenderer()) {
+        // The tier the desktop would pick for that GPU (low on a software
+        // rasteriser, medium on a phone's); long frames still step it down.
+        const ch::GpuKind kind = ch::classifyRenderer(gpu);
+        std::printf("crudehaul: WebGL on %s\n", gpu);
+        std::free(gpu);
+        game->backends.renderer->setTier(ch::defaultTier(kind));
     }
     if (auto* window = dynamic_cast<ch::SdlWindow*>(game->backends.window.get()))
         window->setTiltSource([](ch::vec3& accel, ch::ScreenTurn& turn) {

@@ -564,10 +564,18 @@ unsigned GlRenderer::textureFor(uint32_t handle) {
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t->coverage) {
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 has no texture swizzle: white with that alpha, two bytes a texel.
+        std::vector<unsigned char> la(t->pixels.size() * 2, 255);
+        for (size_t i = 0; i < t->pixels.size(); ++i) la[i * 2 + 1] = t->pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, t->width, t->height, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, la.data());
+#else
         // One byte a texel, read by the shader as white with that alpha.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+#endif
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
     }

@@ -17,7 +17,7 @@ bool contains(const std::string& haystack, const char* needle) {
 }  // namespace
 
 GpuKind classifyRenderer(const std::string& r) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software"})
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
         if (contains(r, name)) return GpuKind::Software;
     for (const char* name : {"mali", "adreno", "powervr", "apple"})
         if (contains(r, name)) return GpuKind::TileBased;

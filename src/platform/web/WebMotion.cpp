@@ -17,7 +17,7 @@ EM_JS(int, webMotion, (float* out), {
 });
 EM_JS(int, webScreenAngle, (), {
     var o = screen.orientation;
-    var a = o && typeof o.angle === 'number' ? o.angle : (typeof window.orientation === 'number' ? window.orientation : 0);
+    var a = o && typeof o.angle === "number" ? o.angle : (typeof window.orientation === "number" ? window.orientation : 0);
     return ((a % 360) + 360) % 360;
 });
 }  // namespace

@@ -15,7 +15,7 @@ std::string lastFailure;
 // from reaching back into the game.
 EM_JS(int, webOpenTab, (const char* address), {
     try {
-        var w = window.open(UTF8ToString(address), '_blank', 'noopener');
+        var w = window.open(UTF8ToString(address), "_blank", "noopener");
         // With noopener the browser may return null even when it opened the tab.
         return 1;
     } catch (e) {

@@ -8,7 +8,7 @@ namespace ch {
 
 namespace {
 EM_JS(char*, webSaveProblem, (), {
-    var p = Module.crudehaulSave ? Module.crudehaulSave.problem : 'the page has no save folder';
+    var p = Module.crudehaulSave ? Module.crudehaulSave.problem : "the page has no save folder";
     return p ? stringToNewUTF8(p) : 0;
 });
 EM_JS(void, webSaveCopy, (), { if (Module.crudehaulSyncSave) Module.crudehaulSyncSave(); });

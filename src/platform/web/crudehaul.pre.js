@@ -71,3 +71,17 @@ Module.crudehaul = {
   autopilot: function () { return Module.crudehaul.query('autopilot'); },
   back: function () { if (Module.calledRun) Module._crudehaul_back(); },
 };
+
+// SDL's sound calls this as it makes its AudioContext. Browsers start a
+// context suspended until the player touches or types; it is resumed on every
+// such gesture until it runs (emscripten links its own copy only on request).
+function autoResumeAudioContext(ctx) {
+  if (typeof document === 'undefined' || !ctx) return;
+  var resume = function () {
+    if (ctx.state !== 'suspended') return;
+    ctx.resume();
+  };
+  ['pointerdown', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
+    document.addEventListener(type, resume, true);
+  });
+}

@@ -3,6 +3,8 @@
 # windowed checks) with a private Xvfb display, so the GL and window tests run
 # the same on a desktop, a server and CI.
 #   bash tools/run-tests.sh [PRESET]   (default, sanitize or tsan; see CMakePresets.json)
+# The default run then builds the browser build and runs its tests too
+# (tools/web/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -30,4 +32,8 @@ ctest --preset "$preset" -j "$(nproc)" || rc=$?
 dir=build
 [ "$preset" = default ] || dir="build-$preset"
 grep -h '^playability:' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
+# The phone's build is the same game: its tests belong to every test run.
+if [ "$preset" = default ] && [ "$rc" -eq 0 ]; then
+  bash tools/web/test.sh || rc=$?
+fi
 exit "$rc"

@@ -60,6 +60,28 @@ TEST(WorkerPool, ARunningJobIsWaitedForAndItsErrorComesBack) {
     EXPECT_TRUE(done);
 }
 
+TEST(WorkerPool, ACancelledJobIsDroppedUnrunOrWaitedForWhileItRuns) {
+    WorkerPool pool(1);
+    std::atomic<bool> started{false}, release{false}, finished{false}, queuedRan{false};
+    auto running = pool.submit([&] {
+        started = true;
+        while (!release) std::this_thread::sleep_for(1ms);
+        finished = true;
+    });
+    auto queued = pool.submit([&] { queuedRan = true; });
+    while (!started) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(pool.cancel(queued)) << "still queued: dropped";
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(20ms);
+        release = true;
+    });
+    EXPECT_FALSE(pool.cancel(running)) << "already running: waited for";
+    EXPECT_TRUE(finished) << "cancel returned before the running job wrote its result";
+    letGo.join();
+    pool.finish(queued);  // a dropped job counts as done: nothing waits on it for ever
+    EXPECT_FALSE(queuedRan);
+}
+
 TEST(WorkerPool, GoingAwayFinishesTheRunningJobAndDropsTheQueued) {
     std::atomic<bool> first{false}, second{false};
     {

@@ -54,8 +54,10 @@ if (typeof window !== 'undefined') {
     if (Module.calledRun && Module._crudehaul_flush) Module._crudehaul_flush();
   };
   window.addEventListener('pagehide', leave);
+  // After SDL's own listener, which was added later and tells the game the
+  // window is hidden: the frame run then sees it, as minimising does.
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') leave();
+    if (document.visibilityState === 'hidden') setTimeout(leave, 0);
   });
 }
 

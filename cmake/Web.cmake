@@ -18,19 +18,9 @@ find_library(CRUDEHAUL_STB stb REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(NODE node nodejs REQUIRED)
 
-file(GLOB_RECURSE CRUDEHAUL_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/core/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/menus/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/garage/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/levelsetup/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/play/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/world/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/settings/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/rewards/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+include(cmake/GameSources.cmake)
 # The desktop's opener (xdg-open) gives way to the browser's (a new tab).
-list(FILTER CRUDEHAUL_SOURCES EXCLUDE REGEX ".*/src/app/(main|web/WebMain)\\.cpp$|.*/src/platform/os/OpenAddress\\.cpp$")
+list(FILTER CRUDEHAUL_SOURCES EXCLUDE REGEX ".*/src/platform/os/OpenAddress\\.cpp$")
 
 set(CRUDEHAUL_EM_FLAGS -fexceptions)
 add_compile_options(${CRUDEHAUL_EM_FLAGS} -Wno-deprecated-experimental-coroutine)

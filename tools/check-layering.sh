@@ -7,7 +7,7 @@
 # Exit 1 naming each offending include as file:line: text.
 set -eu
 cd "${1:-$(dirname "$0")/..}"
-backends='sdl|gl|bullet|sqlite|ads|os|headless|stb|yaml'
+backends='sdl|gl|bullet|sqlite|ads|os|headless|stb|yaml|web'
 sources() { find "$@" -type f \( -name '*.h' -o -name '*.cpp' \); }
 files=$( {
     [ -d src/platform ] && sources src/platform -maxdepth 1
@@ -22,7 +22,7 @@ files=$( {
 [ -n "$files" ] || { echo "check-layering: no core or game sources under $(pwd)/src" >&2; exit 1; }
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
 backend="[\"<]([.][.]/)*(platform/)?($backends)/"
-library='<(SDL|GL/|GLES|EGL/|KHR/|bt[A-Z]|Bullet|LinearMath/|sqlite3|yaml-cpp/|stb[/_]|CLI/)'
+library='<(SDL|GL/|GLES|EGL/|KHR/|bt[A-Z]|Bullet|LinearMath/|sqlite3|yaml-cpp/|stb[/_]|CLI/|emscripten)'
 # shellcheck disable=SC2086
 bad=$(grep -nE "$include($backend|$library)" $files || true)
 if [ -n "$bad" ]; then

@@ -89,6 +89,18 @@ std::string shortest(T v) {
 #endif
 }
 
+// `precision` digits after the point (fixed) or significant ones (general).
+std::string formatPrecise(double v, std::chars_format how, int precision) {
+    char buf[64];
+#if CH_FLOAT_CHARCONV
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, how, precision);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+#else
+    const int n = std::snprintf(buf, sizeof buf, how == std::chars_format::fixed ? "%.*f" : "%.*g", precision, v);
+    return n < int(sizeof buf) ? std::string(buf) : std::string("?");
+#endif
+}
+
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) { return parseWhole<double>(text); }
@@ -98,24 +110,7 @@ std::optional<int64_t> parseInteger(std::string_view text) { return parseWhole<i
 std::string formatNumber(double v) { return shortest(v); }
 std::string formatNumber(float v) { return shortest(v); }
 
-std::string formatFixed(double v, int decimals) {
-    char buf[64];
-#if CH_FLOAT_CHARCONV
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
-#else
-    return std::snprintf(buf, sizeof buf, "%.*f", decimals, v) < int(sizeof buf) ? std::string(buf) : "?";
-#endif
-}
-
-std::string formatGeneral(double v, int precision) {
-    char buf[64];
-#if CH_FLOAT_CHARCONV
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
-#else
-    return std::snprintf(buf, sizeof buf, "%.*g", precision, v) < int(sizeof buf) ? std::string(buf) : "?";
-#endif
-}
+std::string formatFixed(double v, int decimals) { return formatPrecise(v, std::chars_format::fixed, decimals); }
+std::string formatGeneral(double v, int precision) { return formatPrecise(v, std::chars_format::general, precision); }
 
 }  // namespace ch

@@ -69,7 +69,13 @@ Module.crudehaul = {
   },
   state: function () { return Module.crudehaul.query('state'); },
   pref: function (key) { return Module.crudehaul.query('pref', key); },
-  center: function (name) { return Module.crudehaul.query('center', name); },
+  // In CSS pixels from the canvas's top-left, where a touch lands on it.
+  center: function (name) {
+    var c = Module.crudehaul.query('center', name);
+    var canvas = Module.canvas;
+    if (!c || !canvas || !canvas.width || !canvas.height) return null;
+    return { x: c.x * canvas.clientWidth / canvas.width, y: c.y * canvas.clientHeight / canvas.height };
+  },
   autopilot: function () { return Module.crudehaul.query('autopilot'); },
   back: function () { if (Module.calledRun) Module._crudehaul_back(); },
 };

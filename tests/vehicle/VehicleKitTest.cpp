@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/vehicle/Route.h"
+#include "platform/vehicle/VehicleScenario.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {
@@ -121,6 +122,36 @@ TEST(VehicleKit, TheAutopilotDrivesALapOfTheCircuitInItsLane) {
     EXPECT_FALSE(v.autopilotOn());
     t.h.frames(1);
     EXPECT_EQ(v.input().gas, 0.0f);
+}
+
+// The browser's tests drive by touch from the autopilot's advice: advising
+// moves nothing by itself, and a thumb on the pedals and the steering buttons
+// that follows it keeps the truck on the road.
+TEST(VehicleKit, TheAdvisingAutopilotLeavesTheControlsToAThumbThatFollowsIt) {
+    test::Track t;
+    VehicleController& v = t.drive(2);
+    t.seconds(1);
+    std::string error;
+    const vec3 start = v.object().position();
+    ASSERT_NE(VehicleScenario::advice(error), nullptr) << error;
+    t.seconds(2);
+    EXPECT_GT(v.advice().gas, 0.5f) << "the autopilot would set off";
+    EXPECT_LT(glm::length(v.object().position() - start), 1.0f) << "advice alone drove the truck";
+    EXPECT_TRUE(v.autopilotOn() && v.autopilotAdvising());
+
+    const auto line = mesh::smoothPolyline(t.obj("Circuit").get<Route>()->worldPoints(), 5.0f, true);
+    float worst = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+        const DriveInput& a = *VehicleScenario::advice(error);
+        t.hold("gas", a.gas > 0.3f);
+        t.hold("brake", a.brake > 0.3f);
+        t.hold("left", a.steer < -0.15f);
+        t.hold("right", a.steer > 0.15f);
+        t.h.frames(1);
+        worst = std::max(worst, mesh::distanceToPolylineXZ(line, v.object().position(), nullptr, true));
+    }
+    EXPECT_GT(glm::length(v.object().position() - start), 400.0f);
+    EXPECT_LT(worst, 4.0f) << "on/off steering from the advice left the 11 m road";
 }
 
 TEST(VehicleKit, OnAnOpenRouteTheAutopilotStopsAtTheEndAndStaysStopped) {

@@ -109,4 +109,8 @@ emar rcs "$prefix/lib/libstb.a" "$work/stb.o"
 
 rm -rf "$work"
 touch "$prefix/.complete"
+# Libraries of older versions go; the toolchain's cache and the lists stay.
+for old in "$cache"/*/VERSIONS; do
+  [ "$(dirname "$old")" = "$prefix" ] || rm -rf "$(dirname "$old")"
+done
 echo "$prefix"

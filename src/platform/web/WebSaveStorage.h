@@ -1,10 +1,10 @@
 #pragma once
 // The save file in the browser: SQLite writes it in the page's memory, and
 // every commit is then copied to IndexedDB (emscripten's IDBFS), so it is
-// there within a second and when the page goes. A commit counts as saved only
-// while those copies succeed: when the browser refuses them (storage full,
-// private browsing) the store keeps its changes pending and the player sees
-// the same notice as on the desktop, until a copy goes through again.
+// there within a second and when the page goes. When the browser refuses a
+// copy (storage full, private browsing) the player sees the same notice as on
+// the desktop, the page tries the copy again every second, and commits count
+// as unsaved (kept pending by the store) until a copy goes through.
 #include <memory>
 #include <string>
 

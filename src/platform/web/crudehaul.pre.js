@@ -1,11 +1,12 @@
 // The game's side of the page: its save folder in IndexedDB, the device's
 // tilt, and a read-only view of the game for the page and its tests.
 // Runs before the game's code starts (emscripten's --pre-js).
-Module.crudehaulSave = { dir: '/save', busy: false, again: false, problem: '', lastSynced: 0 };
+Module.crudehaulSave = { dir: '/save', busy: false, again: false, retry: 0, problem: '', lastSynced: 0 };
 Module.crudehaulMotion = null;
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  crudehaulReportSaveFailures();
   var save = Module.crudehaulSave;
   FS.mkdir(save.dir);
   try {
@@ -22,6 +23,42 @@ Module.preRun.push(function () {
   });
 });
 
+// This emscripten's IDBFS loses a failed copy's error and never hears of an
+// aborted one (a full quota aborts the transaction), so it would never call
+// back and the game would think every copy still on its way. The copy's own
+// transaction is watched here, and the first word of it is the answer.
+function crudehaulReportSaveFailures() {
+  var reconcile = IDBFS.reconcile;
+  IDBFS.reconcile = function (src, dst, callback) {
+    var answered = false;
+    var once = function (err) {
+      if (answered) return;
+      answered = true;
+      callback(err);
+    };
+    var db = src.type === 'remote' ? src.db : dst.db;
+    var open = db.transaction;
+    db.transaction = function () {
+      db.transaction = open;
+      var t = open.apply(db, arguments);
+      t.addEventListener('error', function (e) {
+        once((e.target && e.target.error) || t.error || new Error('the save could not be stored'));
+      });
+      t.addEventListener('abort', function () {
+        once(t.error || new Error('the browser stopped storing the save'));
+      });
+      return t;
+    };
+    try {
+      reconcile(src, dst, once);
+    } catch (e) {
+      once(e);
+    } finally {
+      db.transaction = open;
+    }
+  };
+}
+
 function crudehaulStorageProblem(err) {
   var text = String((err && (err.name || err.message)) || err);
   if (/quota/i.test(text)) return 'browser storage is full';
@@ -29,7 +66,9 @@ function crudehaulStorageProblem(err) {
 }
 
 // Copies the save folder to IndexedDB; asked again while a copy runs, one
-// more copy follows it, so the last change is always copied.
+// more copy follows it, so the last change is always copied. A copy the
+// browser refused is tried again every second until one gets through: the
+// game's own commit has already counted it saved in the page's memory.
 Module.crudehaulSyncSave = function () {
   var save = Module.crudehaulSave;
   if (save.busy) { save.again = true; return; }
@@ -39,7 +78,14 @@ Module.crudehaulSyncSave = function () {
     save.busy = false;
     save.problem = err ? crudehaulStorageProblem(err) : '';
     if (!err) save.lastSynced = Date.now();
-    if (save.again) Module.crudehaulSyncSave();
+    if (save.again) {
+      Module.crudehaulSyncSave();
+    } else if (err && !save.retry) {
+      save.retry = setTimeout(function () {
+        save.retry = 0;
+        Module.crudehaulSyncSave();
+      }, 1000);
+    }
   });
 };
 
@@ -79,6 +125,12 @@ Module.crudehaul = {
   autopilot: function () { return Module.crudehaul.query('autopilot'); },
   back: function () { if (Module.calledRun) Module._crudehaul_back(); },
 };
+
+// SDL's sound calls its mixing callback through dynCall, which this
+// emscripten links only on request; the table entry is called directly.
+function dynCall(sig, ptr, args) {
+  return getWasmTableEntry(ptr).apply(null, args || []);
+}
 
 // SDL's sound calls this as it makes its AudioContext. Browsers start a
 // context suspended until the player touches or types; it is resumed on every

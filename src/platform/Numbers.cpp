@@ -21,7 +21,6 @@ namespace ch {
 
 namespace {
 
-#if !CH_FLOAT_CHARCONV
 // What from_chars takes: an optional '-', digits with at most one point, an
 // optional exponent; strtod alone would also take blanks, '+', hex and "inf".
 bool plainDecimal(std::string_view t) {
@@ -47,7 +46,6 @@ bool plainDecimal(std::string_view t) {
     }
     return i == t.size();
 }
-#endif
 
 template <class T>
 std::optional<T> parseWhole(std::string_view text) {
@@ -55,11 +53,9 @@ std::optional<T> parseWhole(std::string_view text) {
     T v{};
 #if !CH_FLOAT_CHARCONV
     if constexpr (std::is_floating_point_v<T>) {
-        if (!plainDecimal(text)) return std::nullopt;
-        const std::string copy(text);
-        const double d = std::strtod(copy.c_str(), nullptr);
-        if (!std::isfinite(d) || !std::isfinite(T(d))) return std::nullopt;
-        return T(d);
+        const auto d = portable::parseNumber(text);
+        if (!d || !std::isfinite(T(*d))) return std::nullopt;
+        return T(*d);
     } else
 #endif
     {
@@ -75,17 +71,12 @@ std::optional<T> parseWhole(std::string_view text) {
 
 template <class T>
 std::string shortest(T v) {
-    char buf[64];
 #if CH_FLOAT_CHARCONV
+    char buf[64];
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 #else
-    // The fewest digits that read back to the same value, as to_chars gives.
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
-        if (T(std::strtod(buf, nullptr)) == v) break;
-    }
-    return buf;
+    return portable::formatNumber(double(v), std::is_same_v<T, float>);
 #endif
 }
 
@@ -102,6 +93,28 @@ std::string formatPrecise(double v, std::chars_format how, int precision) {
 }
 
 }  // namespace
+
+namespace portable {
+
+std::optional<double> parseNumber(std::string_view text) {
+    if (!plainDecimal(text)) return std::nullopt;
+    const double d = std::strtod(std::string(text).c_str(), nullptr);
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::string formatNumber(double v, bool asFloat) {
+    // The fewest digits that read back to the same value, as to_chars gives.
+    char buf[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        const double back = std::strtod(buf, nullptr);
+        if (asFloat ? float(back) == float(v) : back == v) break;
+    }
+    return buf;
+}
+
+}  // namespace portable
 
 std::optional<double> parseNumber(std::string_view text) { return parseWhole<double>(text); }
 std::optional<float> parseFloat(std::string_view text) { return parseWhole<float>(text); }

@@ -22,4 +22,14 @@ std::string formatNumber(float v);
 std::string formatFixed(double v, int decimals);
 std::string formatGeneral(double v, int precision);
 
+// What the above fall back on where the standard library's <charconv> has no
+// floating point (the browser build): the same grammar checked by hand, then
+// the C library's strtod and printf, which there (musl) know only the classic
+// locale. Here so both can be tested side by side; a glibc in another locale
+// reads these differently.
+namespace portable {
+std::optional<double> parseNumber(std::string_view text);
+std::string formatNumber(double v, bool asFloat);
+}  // namespace portable
+
 }  // namespace ch

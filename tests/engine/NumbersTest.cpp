@@ -24,6 +24,22 @@ TEST(Numbers, ReadWholeFiniteNumbersInEveryLocale) {
         {"+1", false, 0},  {"inf", false, 0},  {"nan", false, 0}, {"1e999", false, 0},
     };
     LocaleGuard guard;
+    // The browser build's fallback reads and writes the same, in the classic
+    // locale (the only one its C library has).
+    std::setlocale(LC_ALL, "C");
+    for (const Case& c : cases) {
+        const auto v = ch::portable::parseNumber(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << "\" read by the fallback";
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
+    }
+    for (const char* text : {"0x10", "1e", "1e+", "--1", "1.2.3", "."})
+        EXPECT_FALSE(ch::portable::parseNumber(text)) << '"' << text << "\" read by the fallback";
+    for (double v : {0.25, 0.1, 1e300, -3.0, 123456.789, 5e-324})
+        EXPECT_EQ(ch::portable::formatNumber(v, false), ch::formatNumber(v)) << v;
+    for (float v : {0.1f, 1.0f / 3.0f, 1e38f, -2.5f})
+        EXPECT_EQ(ch::portable::formatNumber(v, true), ch::formatNumber(v)) << v;
     for (const char* locale : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
         if (!std::setlocale(LC_ALL, locale)) continue;  // locales-all may be missing off CI
         for (const Case& c : cases) {

@@ -8,7 +8,6 @@ cd "$(dirname "$0")/../.."
 prefix=$(bash tools/web/deps.sh | tail -n 1)
 export CRUDEHAUL_WEB_PREFIX="$prefix"
 export NODE_PATH=/usr/share/nodejs
-export EM_CACHE="$(dirname "$prefix")/emcache"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 echo "built build-web/web/ (serve it with: node tools/web/serve.mjs build-web/web)"

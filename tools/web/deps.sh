@@ -12,13 +12,10 @@ cd "$(dirname "$0")/../.."
 bash tools/deps.sh emscripten tcl dpkg-dev nodejs brotli >&2
 export NODE_PATH=/usr/share/nodejs
 cache="${CRUDEHAUL_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/crudehaul/web-deps}"
-# Emscripten builds its own system libraries on first use; keep them beside ours
-# so a user who cannot write /usr/share/emscripten can still build.
-export EM_CACHE="$cache/emcache"
-mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial" "$EM_CACHE"
-if [ ! -e "$EM_CACHE/sysroot" ] && [ -d /usr/share/emscripten/cache/sysroot ]; then
-  cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"
-fi
+# Debian's emscripten ships its system libraries built, in a cache it never
+# writes (FROZEN_CACHE), so any user can build with it as it is.
+mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
+rm -rf "$cache/emcache"  # a writable copy earlier versions of this script made
 
 # Source lists of our own, for the archive this machine already uses, so the
 # machine's own lists are never touched.
@@ -36,7 +33,7 @@ packages=(libsdl2 bullet yaml-cpp sqlite3)
 if [ -z "$(version_of libsdl2)" ]; then
   apt-get "${apt_opts[@]}" update -qq >&2
 fi
-key="emcc-$(emcc --version | head -n 1 | awk '{print $NF == "()" ? $(NF-1) : $NF}')-r2"
+key="emcc-$(emcc --version | head -n 1 | awk '{print $NF == "()" ? $(NF-1) : $NF}')-r3"
 for p in "${packages[@]}"; do
   v=$(version_of "$p")
   [ -n "$v" ] || { echo "web deps: no source package $p in $mirror" >&2; exit 1; }
@@ -63,21 +60,30 @@ done
 src_of() { ls -d "$work/$1"-*/ | head -n 1; }
 # Exceptions cross these libraries into the game (yaml-cpp throws, the game catches).
 flags="-O2 -fexceptions"
-cmake_build() {  # SOURCE_DIR CMAKE_ARGS...
+configure() {  # SOURCE_DIR CMAKE_ARGS...
   local src="$1"; shift
   emcmake cmake -S "$src" -B "$src/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_SHARED_LIBS=OFF "$@" >&2
-  cmake --build "$src/build-web" -j "$jobs" >&2
-  cmake --install "$src/build-web" >&2
+}
+cmake_build() {  # SOURCE_DIR CMAKE_ARGS...
+  configure "$@"
+  cmake --build "$1/build-web" -j "$jobs" >&2
+  cmake --install "$1/build-web" >&2
 }
 
 echo "web deps: SDL2" >&2
 cmake_build "$(src_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 
 echo "web deps: Bullet" >&2
-cmake_build "$(src_of bullet)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+# Only the three libraries the game links (no soft bodies, no inverse dynamics).
+bt="$(src_of bullet)"
+configure "$bt" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
   -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-  -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON
+  -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+cmake --build "$bt/build-web" -j "$jobs" --target LinearMath BulletCollision BulletDynamics >&2
+mkdir -p "$prefix/include/bullet"
+(cd "$bt/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+find "$bt/build-web" -name 'lib*.a' -exec cp {} "$prefix/lib/" \;
 
 echo "web deps: yaml-cpp" >&2
 cmake_build "$(src_of yaml-cpp)" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF -DYAML_CPP_BUILD_CONTRIB=OFF

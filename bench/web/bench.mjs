@@ -14,6 +14,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launch, sleep } from '../../tests/web/cdp.mjs';
+import { putSave } from '../../tests/web/save.mjs';
 import { start } from '../../tools/web/serve.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -372,25 +373,10 @@ async function memory(browser, page) {
   };
 }
 
-// The save file written into the browser's IndexedDB, where the game reads
-// it at start (its folder /save is emscripten's IDBFS mount).
+// The save file (made by the desktop game) as the browser's save.
 async function seedSave(page, url, file) {
   await page.goto(`${url}seeding-the-save-starts-no-game`);
-  const bytes = fs.readFileSync(file).toString('base64');
-  await page.evaluate(`(async () => {
-    const bytes = Uint8Array.from(atob(${JSON.stringify(bytes)}), (c) => c.charCodeAt(0));
-    const db = await new Promise((resolve, reject) => {
-      const open = indexedDB.open('/save', 21);
-      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const tx = db.transaction('FILE_DATA', 'readwrite');
-    tx.objectStore('FILE_DATA').clear();
-    tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: bytes }, '/save/prefs.sqlite3');
-    await new Promise((resolve, reject) => { tx.oncomplete = resolve; tx.onabort = () => reject(tx.error); });
-    db.close();
-  })()`);
+  await putSave(page, fs.readFileSync(file));
 }
 
 // Into level 1 of a mode through the menus, by taps, up to its instruction card.

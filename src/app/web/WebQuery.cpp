@@ -9,6 +9,7 @@
 #include "platform/ScenarioRunner.h"
 #include "platform/Scene.h"
 #include "platform/ui/UISystem.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleScenario.h"
 
 namespace ch {
@@ -65,6 +66,12 @@ std::string webQuery(Engine& engine, const std::string& what, const std::string&
             return "null";
         const auto c = engine.ui().screenCenter(*target);
         return c ? "{\"x\":" + number(c->x) + ",\"y\":" + number(c->y) + "}" : "null";
+    }
+    if (what == "truck") {
+        const VehicleController* v = VehicleController::current();
+        if (!v || !v->isActiveAndEnabled()) return "null";
+        return "{\"speedKmh\":" + number(v->speedKmh()) + ",\"steering\":" + number(v->steering()) +
+               ",\"gear\":" + std::to_string(v->gear()) + ",\"reversing\":" + flag(v->reversing()) + "}";
     }
     if (what == "autopilot") {
         std::string error;

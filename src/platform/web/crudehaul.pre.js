@@ -123,6 +123,7 @@ Module.crudehaul = {
     return { x: c.x * canvas.clientWidth / canvas.width, y: c.y * canvas.clientHeight / canvas.height };
   },
   autopilot: function () { return Module.crudehaul.query('autopilot'); },
+  truck: function () { return Module.crudehaul.query('truck'); },
   back: function () { if (Module.calledRun) Module._crudehaul_back(); },
 };
 

@@ -71,7 +71,8 @@ std::string webQuery(Engine& engine, const std::string& what, const std::string&
         const VehicleController* v = VehicleController::current();
         if (!v || !v->isActiveAndEnabled()) return "null";
         return "{\"speedKmh\":" + number(v->speedKmh()) + ",\"steering\":" + number(v->steering()) +
-               ",\"gear\":" + std::to_string(v->gear()) + ",\"reversing\":" + flag(v->reversing()) + "}";
+               ",\"gear\":" + std::to_string(v->gear()) + ",\"reversing\":" + flag(v->reversing()) +
+               ",\"steeringMode\":" + quoted(v->tiltSteering ? "tilt" : v->steeringWheelMode ? "wheel" : "buttons") + "}";
     }
     if (what == "autopilot") {
         std::string error;

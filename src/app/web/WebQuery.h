@@ -1,8 +1,8 @@
 #pragma once
 // A read-only view of the running game for the page and the browser tests,
 // as JSON: "state", "pref KEY", "center Class.Field" (window pixels, null
-// while that element is not shown), "truck" (speed, steering, gear of the
-// truck being driven), "autopilot" (what the route's autopilot would press
+// while that element is not shown), "truck" (speed, steering, gear and steering mode of
+// the truck being driven), "autopilot" (what the route's autopilot would press
 // now); the last two null outside a level.
 #include <string>
 

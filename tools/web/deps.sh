@@ -9,7 +9,7 @@
 # CRUDEHAUL_WEB_DEPS picks the cache folder (default ~/.cache/crudehaul/web-deps).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/deps.sh emscripten tcl dpkg-dev nodejs brotli >&2
+bash tools/deps.sh emscripten tcl dpkg-dev nodejs >&2
 export NODE_PATH=/usr/share/nodejs
 cache="${CRUDEHAUL_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/crudehaul/web-deps}"
 # Debian's emscripten ships its system libraries built, in a cache it never

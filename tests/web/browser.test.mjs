@@ -47,6 +47,7 @@ const UI = {
   steering: '/Hud/Setting',
   gas: '/Hud/Gas',
   brake: '/Hud/DR/Brake',
+  reverseGear: '/Hud/DR/RB',
   left: '/Hud/Left',
   right: '/Hud/Right',
   clock: '/Hud/Clock',
@@ -58,6 +59,7 @@ const UI = {
 };
 const TRUCK2_PRICE = 999;
 const LEVEL1_PAY = 212; // the finish's 100 and the level's 112
+const LEVEL1_SECONDS = 120; // Levels/Level1/Timer in content/scenes/Environment.yaml
 
 let served;
 before(async () => {
@@ -233,16 +235,62 @@ async function seedSave(browser, prefs) {
   }
 }
 
-// Which on-screen controls a player holds now, from the autopilot's advice:
-// the buttons a player would press, or its pedal and wheel amounts, which a
-// player with buttons follows by holding a control while it is well over a
-// small dead band.
-function wantedControls(advice) {
-  if (['gas', 'brake', 'left', 'right'].every((k) => typeof advice[k] === 'boolean')) return advice;
-  if (['gas', 'brake', 'steer'].every((k) => typeof advice[k] === 'number')) {
-    return { gas: advice.gas > 0.3, brake: advice.brake > 0.3, left: advice.steer < -0.15, right: advice.steer > 0.15 };
+// A thumb on the pedals and the left and right buttons that follows the
+// autopilot's advice {gas, brake, steer}. The buttons ease the truck's
+// steering toward full lock at STEER_RATE a second of game time (quicker back
+// to straight), so the thumb keeps a reckoning of where the steering is and
+// taps to keep it on the advised amount, as on/off thumbs that look a few
+// times a second otherwise swing from lock to lock and weave.
+const STEER_RATE = 2.2;
+const STEER_RETURN = 2.2 * 1.6;
+const STEP = 1 / 120; // the physics step, at most 8 of them a frame
+const MAX_FRAME_GAME_TIME = 8 * STEP;
+
+function steerAfter(steer, button, seconds) {
+  const rate = Math.abs(button) < Math.abs(steer) ? STEER_RETURN : STEER_RATE;
+  const room = button - steer;
+  return steer + Math.sign(room) * Math.min(Math.abs(room), rate * seconds);
+}
+
+class Thumb {
+  constructor() {
+    this.steer = 0; // the reckoned steering, -1 (left) to 1 (right)
+    this.button = 0; // the steering button held: -1, 0 or 1
+    this.gas = false;
+    this.brake = false;
+    this.period = 1 / 20; // game seconds between looks, smoothed
   }
-  throw new Error(`autopilot() gave ${JSON.stringify(advice)}; expected booleans gas, brake, left and right`);
+
+  // `gameSeconds` since the last look; gives the controls to hold until the
+  // next. No advice (the truck not handed over yet, or the finish): hands off.
+  follow(advice, gameSeconds) {
+    this.steer = steerAfter(this.steer, this.button, gameSeconds);
+    if (!advice) {
+      this.button = 0;
+      this.gas = this.brake = false;
+      return { gas: false, brake: false, left: false, right: false };
+    }
+    if (!['gas', 'brake', 'steer'].every((k) => typeof advice[k] === 'number')) {
+      throw new Error(`autopilot() gave ${JSON.stringify(advice)}; expected numbers gas, brake and steer`);
+    }
+    if (gameSeconds > 0) this.period += (Math.min(gameSeconds, 0.25) - this.period) * 0.2;
+    // The button that leaves the steering nearest the advice at the next
+    // look: the one held already unless another is clearly nearer, and
+    // letting go before pressing the other way.
+    const miss = (b) => Math.abs(steerAfter(this.steer, b, this.period) - advice.steer) - (b === this.button ? 0.04 : 0);
+    this.button = [0, -1, 1].reduce((best, b) => (miss(b) < miss(best) ? b : best), this.button);
+    // Pedals with hysteresis. The brake only while it is advised firmly, so
+    // well above a crawl: held at a standstill it would reverse. (Driving
+    // forward there is no brake pedal: the thumb is just off the gas.)
+    this.gas = this.gas ? advice.gas > 0.22 : advice.gas >= 0.3;
+    this.brake = !this.gas && (this.brake ? advice.brake > 0.3 : advice.brake >= 0.5);
+    return { gas: this.gas, brake: this.brake, left: this.button < 0, right: this.button > 0 };
+  }
+
+  // What was really held: a button off the screen was not pressed.
+  holding({ left, right }) {
+    this.button = (right ? 1 : 0) - (left ? 1 : 0);
+  }
 }
 
 // From the main menu into mode 1's level 1, every step by touch, up to the
@@ -274,43 +322,83 @@ async function chooseButtonSteering(game) {
 }
 
 // Holds and lets go of real touch points on the pedals and buttons as the
-// autopilot advises, a look every 50 ms, until the level pays out.
+// autopilot advises, a look each frame the game draws, until the level pays
+// out. A look is one evaluate that waits for the game's next frame, and a
+// touch is sent only when a control changes. Gives what was held and for how
+// many looks, and about how much game time the drive took.
 async function driveToFinish(game, { timeout = 170_000 } = {}) {
   const { page } = game;
   const names = { gas: UI.gas, brake: UI.brake, left: UI.left, right: UI.right };
-  const probe = `(() => {
-    const g = Module.crudehaul;
-    const r = (Module.canvas || document.querySelector('canvas')).getBoundingClientRect();
-    const at = (n) => { const c = g.center(n); return c && { x: r.left + c.x, y: r.top + c.y }; };
-    return { advice: g.autopilot(), lock2: g.pref('Lock2'), timeUp: g.center(${JSON.stringify(UI.timeUp)}),
-      at: Object.fromEntries(Object.entries(${JSON.stringify(names)}).map(([k, n]) => [k, at(n)])) };
-  })()`;
-  const deadline = Date.now() + timeout;
+  const probe = `new Promise((resolve) => {
+    const look = () => {
+      const g = Module.crudehaul;
+      const r = (Module.canvas || document.querySelector('canvas')).getBoundingClientRect();
+      const at = (n) => { const c = g.center(n); return c && { x: r.left + c.x, y: r.top + c.y }; };
+      const spots = Object.fromEntries(Object.entries(${JSON.stringify(names)}).map(([k, n]) => [k, at(n)]));
+      // The brake pedal has the gas pedal's place only in reverse gear (the
+      // REVERSE switch gone); driving forward a touch there is on the gas.
+      if (g.center(${JSON.stringify(UI.reverseGear)})) spots.brake = null;
+      else spots.gas = null;
+      resolve({ advice: g.autopilot(), lock2: g.pref('Lock2'), timeUp: g.center(${JSON.stringify(UI.timeUp)}),
+        frames: g.state().framesDrawn, now: performance.now(), at: spots });
+    };
+    // Just after the game's own frame; a page drawing nothing is still looked at.
+    let done = false;
+    const once = () => { if (!done) { done = true; look(); } };
+    setTimeout(once, 250);
+    requestAnimationFrame(once);
+  })`;
+  const started = Date.now();
+  const deadline = started + timeout;
+  const thumb = new Thumb();
   const held = { gas: 0, brake: 0, left: 0, right: 0 };
   const missed = { gas: 0, brake: 0, left: 0, right: 0 };
-  let nextShot = Date.now() + 20_000;
+  let looks = 0;
+  let touches = 0;
+  let gameTime = 0;
+  let last = null;
+  let nextShot = started + 20_000;
+  let sent = [];
   for (;;) {
-    const seen = await page.evaluate(probe);
+    // The last look's touches and this look go out together: the look then
+    // waits for the frame that takes them, not for their answers first.
+    const answers = await Promise.all([...sent, page.evaluate(probe)]);
+    const seen = answers[answers.length - 1];
+    sent = [];
+    looks++;
+    // Game time runs with the page's clock but no further than 8 physics steps a frame.
+    const seconds = last ? Math.min((seen.now - last.now) / 1000, (seen.frames - last.frames) * MAX_FRAME_GAME_TIME) : 0;
+    gameTime += seconds;
+    last = seen;
     if (seen.lock2 === 1) break;
-    if (seen.timeUp) throw page.fail(`expected to reach the finish; the level's time ran out (held for ${JSON.stringify(held)} looks; advised but not on screen ${JSON.stringify(missed)})`);
+    if (seen.timeUp) throw page.fail(`expected to reach the finish; the level's time ran out after ${gameTime.toFixed(0)} s of game time (held for ${JSON.stringify(held)} of ${looks} looks; advised but not on screen ${JSON.stringify(missed)})`);
     if (Date.now() > deadline) throw page.fail(`expected to reach the finish within ${timeout / 1000} s; still driving (pref Lock2 ${seen.lock2})`);
-    const want = seen.advice ? wantedControls(seen.advice) : {};
+    const want = thumb.follow(seen.advice, seconds);
     for (const control of Object.keys(names)) {
       const down = page.fingersDown().includes(control);
       const at = seen.at[control];
       if (want[control] && !at) missed[control]++;
-      if (want[control] && at && !down) await page.touchStart(control, at.x, at.y);
-      else if (down && !(want[control] && at)) await page.touchEnd(control);
+      if (want[control] && at && !down) {
+        sent.push(page.touchStart(control, at.x, at.y));
+        touches++;
+      } else if (down && !(want[control] && at)) {
+        sent.push(page.touchEnd(control));
+        touches++;
+      }
       if (want[control] && at) held[control]++;
     }
+    thumb.holding({ left: page.fingersDown().includes('left'), right: page.fingersDown().includes('right') });
     if (Date.now() > nextShot) {
       nextShot += 20_000;
+      // A touch still on its way while a screenshot is taken never reaches
+      // the game's controls (seen at 3 device pixels a CSS pixel).
+      await Promise.all(sent);
+      sent = [];
       await game.shot('driving');
     }
-    await sleep(50);
   }
   for (const finger of page.fingersDown()) await page.touchEnd(finger);
-  return { held, missed };
+  return { held, missed, looks, touches, gameTime, seconds: (Date.now() - started) / 1000 };
 }
 
 // The clock's face, and its digits as a black-and-white mask cut at the
@@ -414,8 +502,11 @@ describe('the web build on a phone', { skip: SKIP }, () => {
       await playLevel1(game);
       await chooseButtonSteering(game);
       await game.shot('buttons-steering');
-      const { held, missed } = await driveToFinish(game);
+      const drive = await driveToFinish(game);
+      const { held, missed } = drive;
       assert.ok(held.gas > 0 && held.left + held.right > 0, `drove with gas and steering: ${JSON.stringify(held)}`);
+      console.log(`drove to the finish in ${drive.seconds.toFixed(0)} s, about ${drive.gameTime.toFixed(0)} s of the level's ${LEVEL1_SECONDS} s of game time; ` +
+        `${drive.looks} looks (${(drive.looks / drive.seconds).toFixed(0)} a second), ${drive.touches} touches, held ${JSON.stringify(held)}`);
       await game.waitGone(UI.clock, 10_000);
       assert.equal(await game.pref('P'), LEVEL1_PAY);
       assert.equal(await game.pref('Lock2'), 1);

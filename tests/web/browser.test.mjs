@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { start } from '../../tools/web/serve.mjs';
 import { decodePng, launch, sleep } from './cdp.mjs';
+import { makeSave, putSave } from './save.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const WEB_DIR = path.resolve(process.env.CRUDEHAUL_WEB_DIR || path.join(ROOT, 'build-web', 'web'));
@@ -209,27 +210,14 @@ async function withBrowser(name, body) {
   }
 }
 
-// A save made the way a scenario's `set pref` makes one: the store file,
+// A save made the way a scenario's `set pref` makes one (by the game itself),
 // written into the browser's IndexedDB where the game reads it at start.
 async function seedSave(browser, prefs) {
   const page = await browser.newPage({});
   try {
     // Any page of the origin will do; this one starts no game.
     await page.goto(`${served.url}no-such-page-seeds-the-save`);
-    const bytes = prefsDatabase(prefs).toString('base64');
-    await page.evaluate(`(async () => {
-      const bytes = Uint8Array.from(atob(${JSON.stringify(bytes)}), (c) => c.charCodeAt(0));
-      const db = await new Promise((resolve, reject) => {
-        const open = indexedDB.open('/save', 21);
-        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-        open.onsuccess = () => resolve(open.result);
-        open.onerror = () => reject(open.error);
-      });
-      const tx = db.transaction('FILE_DATA', 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: bytes }, '/save/prefs.sqlite3');
-      await new Promise((resolve, reject) => { tx.oncomplete = resolve; tx.onabort = () => reject(tx.error); });
-      db.close();
-    })()`);
+    await putSave(page, makeSave(prefs, { game: path.join(path.dirname(WEB_DIR), 'crudehaul_node.js') }));
   } finally {
     await page.close();
   }
@@ -632,78 +620,38 @@ describe('the web build on a phone', { skip: SKIP }, () => {
       assert.equal(await game.pref('S'), music, 'the setting made while storage was full, after the reload');
     });
   });
-});
 
-// The game's save as a fresh SQLite file holding `prefs`, written byte by
-// byte (the table on one page, its key index on another), so a test can seed
-// a save the way a scenario's `set pref` does without an SQLite library.
-const DB_PAGE = 4096;
-const CREATE_PREFS =
-  'CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT, ' +
-  'CHECK ((int_value IS NULL) <> (text_value IS NULL)))';
-
-function varint(n) {
-  const out = [n & 0x7f];
-  for (n = Math.floor(n / 128); n > 0; n = Math.floor(n / 128)) out.unshift((n & 0x7f) | 0x80);
-  return Buffer.from(out);
-}
-
-function dbRecord(values) {
-  const types = [];
-  const bodies = [];
-  for (const v of values) {
-    if (v === null) types.push(0);
-    else if (typeof v === 'string') {
-      const b = Buffer.from(v, 'utf8');
-      types.push(13 + 2 * b.length);
-      bodies.push(b);
-    } else if (v === 0 || v === 1) types.push(8 + v);
-    else {
-      const b = Buffer.alloc(8);
-      b.writeBigInt64BE(BigInt(v));
-      types.push(6);
-      bodies.push(b);
-    }
-  }
-  const header = Buffer.concat(types.map(varint));
-  return Buffer.concat([varint(header.length + 1), header, ...bodies]);
-}
-
-function leafPage(kind, cells, start) {
-  const page = Buffer.alloc(DB_PAGE);
-  let top = DB_PAGE;
-  cells.forEach((cell, i) => {
-    top -= cell.length;
-    cell.copy(page, top);
-    page.writeUInt16BE(top, start + 8 + 2 * i);
+  test('a save the game cannot read is set aside, never deleted, and a fresh one begins', async () => {
+    await withBrowser('bad-save', async (browser) => {
+      const page = await browser.newPage({});
+      await page.goto(`${served.url}no-such-page-seeds-the-save`);
+      const junk = Buffer.from('this is not a save: the player\'s own bytes, kept as they are\n'.repeat(20));
+      await putSave(page, junk);
+      await page.close();
+      const game = await Game.open(browser, 'bad-save');
+      await game.boot();
+      assert.equal(await game.pref('P'), null, 'a fresh save');
+      const files = await game.waitFor(`async () => {
+        const db = await new Promise((resolve, reject) => {
+          const open = indexedDB.open('/save');
+          open.onsuccess = () => resolve(open.result);
+          open.onerror = () => reject(open.error);
+        });
+        const keys = await new Promise((resolve) => {
+          const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+          req.onsuccess = () => resolve(req.result);
+        });
+        const aside = keys.find((k) => /^\\/save\\/prefs\\.sqlite3\\.corrupt-/.test(k) && !/-(wal|shm|journal)$/.test(k));
+        if (!aside) { db.close(); return null; }
+        const entry = await new Promise((resolve) => {
+          const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(aside);
+          req.onsuccess = () => resolve(req.result);
+        });
+        db.close();
+        return { keys, aside, bytes: btoa(String.fromCharCode(...entry.contents)) };
+      }`, "the unreadable save set aside in the browser's storage", 20_000);
+      assert.deepEqual(Buffer.from(files.bytes, 'base64'), junk, `${files.aside} holds the old bytes as they were`);
+      assert.ok(files.keys.includes('/save/prefs.sqlite3'), `a fresh save beside it: ${files.keys.join(', ')}`);
+    });
   });
-  page[start] = kind;
-  page.writeUInt16BE(cells.length, start + 3);
-  page.writeUInt16BE(top, start + 5);
-  return page;
-}
-
-export function prefsDatabase(prefs) {
-  const rows = Object.entries(prefs).map(([key, value], i) => ({
-    key,
-    rowid: i + 1,
-    payload: dbRecord([key, typeof value === 'number' ? value : null, typeof value === 'number' ? null : String(value)]),
-  }));
-  const schema = [dbRecord(['table', 'prefs', 'prefs', 2, CREATE_PREFS]), dbRecord(['index', 'sqlite_autoindex_prefs_1', 'prefs', 3, null])];
-  const first = leafPage(0x0d, schema.map((p, i) => Buffer.concat([varint(p.length), varint(i + 1), p])), 100);
-  const header = first.subarray(0, 100);
-  header.write('SQLite format 3\0', 0, 'latin1');
-  header.writeUInt16BE(DB_PAGE, 16);
-  header.set([1, 1, 0, 64, 32, 32], 18); // versions, no reserve, payload fractions
-  header.writeUInt32BE(1, 24); // change counter
-  header.writeUInt32BE(3, 28); // pages
-  header.writeUInt32BE(1, 40); // schema cookie
-  header.writeUInt32BE(4, 44); // schema format
-  header.writeUInt32BE(1, 56); // UTF-8
-  header.writeUInt32BE(1, 92); // valid for change 1
-  header.writeUInt32BE(3040001, 96);
-  const table = leafPage(0x0d, rows.map((r) => Buffer.concat([varint(r.payload.length), varint(r.rowid), r.payload])), 0);
-  const byKey = [...rows].sort((a, b) => Buffer.compare(Buffer.from(a.key), Buffer.from(b.key)));
-  const index = leafPage(0x0a, byKey.map((r) => { const p = dbRecord([r.key, r.rowid]); return Buffer.concat([varint(p.length), p]); }), 0);
-  return Buffer.concat([first, table, index]);
-}
+});

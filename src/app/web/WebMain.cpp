@@ -131,6 +131,9 @@ int main() {
         pageEvent("crash", e.what());
         return 1;
     }
+    // Opening may have set an unreadable save aside and begun a fresh one:
+    // both go to the browser's storage now, not at the first change.
+    ch::WebSaveStorage::copyNow();
     std::string error;
     if (!ch::createBackends(false, {1280, 720}, game->backends, error)) {
         std::fprintf(stderr, "crudehaul: %s\n", error.c_str());

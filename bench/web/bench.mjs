@@ -16,6 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { launch, sleep } from '../../tests/web/cdp.mjs';
 import { putSave } from '../../tests/web/save.mjs';
 import { start } from '../../tools/web/serve.mjs';
+import { UI } from '../../tests/web/ui.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const USAGE = 'usage: node bench/web/bench.mjs [--dir DIR] [--seconds S] [--seed FILE] [--shots DIR]';
@@ -25,22 +26,6 @@ export const PHONE_4G = { latency: 150, downloadThroughput: (9e6 / 8) | 0, uploa
 // The desktop build's window size; the UI's reference resolution too, so a
 // centre read in the page is the same pixel in the desktop's window.
 const VIEW = { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false, hasTouch: true };
-
-// UI elements by the names the scenario scripts use.
-const UI = {
-  play: '/Canvas/Menu/Play',
-  selectTruck1: '/Canvas/P1/Select1',
-  mode1: '/Canvas/Menu/Mode1',
-  mode2: '/Canvas/Menu/Mode2',
-  mode2Lock: '/Canvas/Menu/Lock2Mode',
-  level1: '/Panels/LevelSelect/Pannel/Level1',
-  skip: '/Levels/Level1/Instructions/Card/Skip',
-  steering: '/Hud/Setting',
-  gas: '/Hud/Gas',
-  brake: '/Hud/DR/Brake',
-  left: '/Hud/Left',
-  right: '/Hud/Right',
-};
 
 // Marks the page's firstFrame event (ms since the navigation began): the page
 // hands its onGameEvent to the Module it creates, and this wraps it there.

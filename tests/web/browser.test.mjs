@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { start } from '../../tools/web/serve.mjs';
 import { decodePng, launch, sleep } from './cdp.mjs';
 import { makeSave, putSave } from './save.mjs';
+import { UI } from './ui.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const WEB_DIR = path.resolve(process.env.CRUDEHAUL_WEB_DIR || path.join(ROOT, 'build-web', 'web'));
@@ -32,32 +33,6 @@ const PHONES = [
 // which SwiftShader draws several times faster.
 const SMALL_PHONE = { width: 800, height: 360, deviceScaleFactor: 1, mobile: true, hasTouch: true };
 
-// UI elements by the names the scenario scripts use.
-const UI = {
-  play: '/Canvas/Menu/Play',
-  settings: '/Canvas/Menu/Setting',
-  musicOn: 'SoundOnOff.MusicOn',
-  musicOff: 'SoundOnOff.MusicOff',
-  nextTruck: 'CharacterGarageCode.R1',
-  buyTruck2: 'PlayerPrefOilTanker.Buy2',
-  selectTruck1: '/Canvas/P1/Select1',
-  truck2Panel: 'CharacterGarageCode.P2',
-  mode1: '/Canvas/Menu/Mode1',
-  level1: '/Panels/LevelSelect/Pannel/Level1',
-  skip: '/Levels/Level1/Instructions/Card/Skip',
-  steering: '/Hud/Setting',
-  gas: '/Hud/Gas',
-  brake: '/Hud/DR/Brake',
-  reverseGear: '/Hud/DR/RB',
-  left: '/Hud/Left',
-  right: '/Hud/Right',
-  clock: '/Hud/Clock',
-  clockTime: '/Hud/Clock/Time',
-  pausePanel: '/Panels/Pause',
-  pauseCard: '/Panels/Pause/Card',
-  resume: '/Panels/Pause/Card/Resume',
-  timeUp: '/Panels/TimeUp',
-};
 const TRUCK2_PRICE = 999;
 const LEVEL1_PAY = 212; // the finish's 100 and the level's 112
 const LEVEL1_SECONDS = 120; // Levels/Level1/Timer in content/scenes/Environment.yaml

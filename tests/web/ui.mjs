@@ -1,0 +1,30 @@
+// The game's UI elements the browser tests and the bench touch, by the names
+// the scenario scripts use (an object path, or Class.Field), so a scene
+// change that moves one is mended here once.
+export const UI = {
+  play: '/Canvas/Menu/Play',
+  settings: '/Canvas/Menu/Setting',
+  musicOn: 'SoundOnOff.MusicOn',
+  musicOff: 'SoundOnOff.MusicOff',
+  nextTruck: 'CharacterGarageCode.R1',
+  buyTruck2: 'PlayerPrefOilTanker.Buy2',
+  selectTruck1: '/Canvas/P1/Select1',
+  truck2Panel: 'CharacterGarageCode.P2',
+  mode1: '/Canvas/Menu/Mode1',
+  mode2: '/Canvas/Menu/Mode2',
+  mode2Lock: '/Canvas/Menu/Lock2Mode',
+  level1: '/Panels/LevelSelect/Pannel/Level1',
+  skip: '/Levels/Level1/Instructions/Card/Skip',
+  steering: '/Hud/Setting',
+  gas: '/Hud/Gas',
+  brake: '/Hud/DR/Brake',
+  reverseGear: '/Hud/DR/RB',
+  left: '/Hud/Left',
+  right: '/Hud/Right',
+  clock: '/Hud/Clock',
+  clockTime: '/Hud/Clock/Time',
+  pausePanel: '/Panels/Pause',
+  pauseCard: '/Panels/Pause/Card',
+  resume: '/Panels/Pause/Card/Resume',
+  timeUp: '/Panels/TimeUp',
+};

@@ -10,6 +10,8 @@
 #include "platform/LoadError.h"
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
+#include "platform/SceneTemplate.h"
+#include "platform/Scene.h"
 #include "platform/ui/UIButton.h"
 
 namespace ch::test {
@@ -70,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "reference 'A/Missing' leads nowhere"},
         BadScene{"self-including prefab", "objects:\n  - prefab: Loop1\n", "prefabs/Loop2.yaml:4:15",
                  "prefab 'Loop1' includes itself (Loop1 -> Loop2 -> Loop1)"},
+        BadScene{"scene path the scene lacks", "objects:\n  - prefab: Wired\n", "prefabs/Wired.yaml:5:42",
+                 "other: reference '/Hud/Gas' leads nowhere in bad.yaml"},
         BadScene{"missing prefab", "objects:\n  - prefab: Nope\n", "2:13", "no prefab 'Nope'"},
         BadScene{"unknown key", "objects:\n  - name: A\n    colour: red\n", "3:5", "unknown key 'colour'"},
         BadScene{"no name", "objects:\n  - tag: Player\n", "2:5", "without a 'name'"},
@@ -185,6 +189,20 @@ TEST(SceneLoader, PrefabReferencesAndOverridesResolveInTheirOwnFiles) {
     // The scene's override sets a field with a path from the scene root.
     EXPECT_EQ(caption->get<Recorder>()->label, "Overridden");
     EXPECT_EQ(caption->get<Recorder>()->other.get(), h.find("A/A1"));
+}
+
+TEST(SceneLoader, APrefabsScenePathsResolveInTheSceneThatUsesItUnlessRewired) {
+    const auto t = SceneLibrary::parseText("objects:\n  - name: Hud\n    children: [{ name: Gas }]\n"
+                                           "  - prefab: WiredPair\n    name: Pair\n",
+                                           "wired.yaml", fixtureContent());
+    Scene scene("wired");
+    instantiateTemplate(*t, scene);
+    auto other = [&](const char* path) { return scene.find(path)->get<Recorder>()->other.get(); };
+    EXPECT_EQ(other("Pair/First"), scene.find("Hud/Gas"));
+    EXPECT_EQ(other("Pair/First/Inner"), scene.find("Pair/First"));
+    // Settings made over the prefab win, whether their path is the file's own or the scene's.
+    EXPECT_EQ(other("Pair/Second"), scene.find("Pair/First"));
+    EXPECT_EQ(other("Pair/Second/Inner"), scene.find("Hud"));
 }
 
 }  // namespace

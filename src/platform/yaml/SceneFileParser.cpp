@@ -48,6 +48,7 @@ struct PendingRef {
     const FieldInfo* field;
     std::vector<std::string> paths;  // one, or several for a list
     std::vector<SourcePos> where;
+    bool sceneRooted = false;  // written "/Path" in a prefab: from the root of the scene using it
 };
 
 // One file's tree in construction. For a scene the root space is the list of
@@ -57,6 +58,9 @@ struct FileTree {
     bool prefab = false;
     std::vector<ObjectDesc> roots;  // a prefab has exactly one
     std::vector<PendingRef> refs;
+    // A prefab's references written "/Path": to the root of whichever scene
+    // instances it, so they wait for that scene (owner relative to the prefab root).
+    std::vector<PendingRef> sceneRefs;
 };
 
 // Problems in the order found, each once (a prefab used twice says its own once).
@@ -242,6 +246,9 @@ private:
     void pendingRef(FileTree& t, const YAML::Node& n, const std::vector<uint32_t>& at, const ClassInfo* cls,
                     const FieldInfo* fi) {
         PendingRef r{at, cls, fi, {}, {}};
+        // A later setting of the same field replaces an earlier one, wherever that resolves.
+        const auto same = [&](const PendingRef& o) { return o.owner == at && o.cls == cls && o.field == fi; };
+        t.sceneRefs.erase(std::remove_if(t.sceneRefs.begin(), t.sceneRefs.end(), same), t.sceneRefs.end());
         if (fi->type == FieldType::ObjectList) {
             if (!n.IsSequence() && !n.IsNull())
                 throw LoadError(posOf(t.file, n), fi->name + " expects " + fieldTypeName(fi->type) + ", got " +
@@ -253,6 +260,22 @@ private:
         } else {
             r.paths.push_back(n.IsNull() ? "" : scalar(t, n, fi->name));
             r.where.push_back(posOf(t.file, n));
+        }
+        size_t rooted = 0, written = 0;
+        for (auto& p : r.paths) {
+            if (p.empty()) continue;
+            ++written;
+            if (p[0] == '/') {
+                ++rooted;
+                p.erase(0, 1);
+            }
+        }
+        if (rooted > 0 && rooted < written)
+            throw LoadError(posOf(t.file, n), fi->name + " mixes scene paths (\"/...\") with paths in this file");
+        r.sceneRooted = rooted > 0;
+        if (rooted > 0 && t.prefab) {
+            t.sceneRefs.push_back(std::move(r));
+            return;
         }
         t.refs.push_back(std::move(r));
     }
@@ -270,6 +293,12 @@ private:
         out.pos = posOf(t.file, node);
         // The prefab's references are relative to its root; here it sits at `at`.
         rebase(out, at);
+        // Its scene paths wait for the scene, before this instance's own settings so those win.
+        for (const PendingRef& r : prefabSceneRefs_[name]) {
+            PendingRef moved = r;
+            moved.owner.insert(moved.owner.begin(), at.begin(), at.end());
+            (t.prefab ? t.sceneRefs : t.refs).push_back(std::move(moved));
+        }
         header(t, node, out);
         if (const YAML::Node comps = node["components"]) components(t, comps, out, at);
         if (const YAML::Node kids = node["children"]) children(t, kids, out, at, depth);
@@ -351,6 +380,7 @@ private:
         problems_.attempt(file, [&] { object(t, doc["prefab"], t.roots.back(), {}, 0); });
         resolve(t);
         stack_.pop_back();
+        prefabSceneRefs_[name] = std::move(t.sceneRefs);
         return prefabs_.emplace(name, std::move(t.roots.front())).first->second;
     }
 
@@ -364,8 +394,10 @@ private:
                     if (find(t, r.paths[i], rp.indices)) {
                         rp.none = false;
                     } else {
-                        problems_.add(LoadError(r.where[i], r.field->name + ": reference '" + r.paths[i] +
-                                                                "' leads nowhere"));
+                        problems_.add(LoadError(r.where[i], r.field->name + ": reference '" +
+                                                                (r.sceneRooted ? "/" : "") + r.paths[i] +
+                                                                "' leads nowhere" +
+                                                                (r.sceneRooted ? " in " + t.file : "")));
                         rp.indices.clear();
                     }
                 }
@@ -530,6 +562,7 @@ private:
     std::string contentDir_;
     Problems problems_;
     std::map<std::string, ObjectDesc> prefabs_;
+    std::map<std::string, std::vector<PendingRef>> prefabSceneRefs_;
     std::vector<std::string> stack_;
 };
 

@@ -1,0 +1,136 @@
+// Makes the generated content from content/source: the highland prefab (its
+// ground, roads, traffic, places and forest) and the two mode scenes (their
+// traffic and levels). With --check it writes nothing and fails, naming the
+// files, when what is committed is not what the source makes.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Forest.h"
+#include "Land.h"
+#include "Modes.h"
+#include "Placer.h"
+#include "RoadNet.h"
+#include "Traffic.h"
+#include "YamlText.h"
+#include "platform/mesh/ModelLibrary.h"
+
+using namespace ch;
+using namespace ch::content;
+
+namespace {
+
+const char* kMadeBy =
+    "# Made by tools/content from content/source: do not edit here, edit the\n"
+    "# source and run `cmake --build build --target content` (content/README.md).\n";
+
+std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer& placer) {
+    const SourceFile roadFile = SourceFile::load(src + "/roads.yaml");
+    const SourceFile places = SourceFile::load(src + "/places.yaml");
+    const SourceFile forest = SourceFile::load(src + "/forest.yaml");
+    YAML::Node kids(YAML::NodeType::Sequence);
+    std::vector<std::string> paths;
+    YAML::Node roadObjs(YAML::NodeType::Sequence);
+    for (size_t r = 0; r < roads.size(); ++r) {
+        YAML::Node o(YAML::NodeType::Map);
+        o["name"] = roads.name(int(r));
+        o["components"]["Road"] = roads.roadFields(int(r));
+        roadObjs.push_back(o);
+        if (!roads.raised(int(r))) paths.push_back("Roads/" + roads.name(int(r)));
+    }
+    YAML::Node ground(YAML::NodeType::Map);
+    ground["name"] = "Ground";
+    ground["position"] = land.position();
+    ground["components"]["Terrain"] = land.component(paths);
+    kids.push_back(ground);
+    YAML::Node roadRoot(YAML::NodeType::Map);
+    roadRoot["name"] = "Roads";
+    roadRoot["children"] = roadObjs;
+    kids.push_back(roadRoot);
+    YAML::Node traffic(YAML::NodeType::Map);
+    traffic["name"] = "Traffic";
+    traffic["children"] = trafficObjects(roadFile, roadFile.root["traffic"], roads, "Traffic");
+    kids.push_back(traffic);
+    for (const YAML::Node& p : placer.place(places, places.need(places.root, "objects"))) {
+        // A place's own children stand on the ground too.
+        YAML::Node place = p;
+        if (place["children"] && !place["position"]) place["children"] = placer.place(places, p["children"]);
+        kids.push_back(place);
+    }
+    YAML::Node trees(YAML::NodeType::Map);
+    trees["name"] = "Forest";
+    trees["children"] = growForest(forest, land, roads, placer.footprints());
+    kids.push_back(trees);
+    YamlText out;
+    out.line("prefab:");
+    out.line("  name: Highland");
+    out.line("  children:");
+    out.objects(kids, 4);
+    return std::string(kMadeBy) + out.text();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Makes the generated content from content/source"};
+    std::string content = CRUDEHAUL_SOURCE_CONTENT, out;
+    bool check = false;
+    app.add_option("--content", content, "the content folder holding source/")->check(CLI::ExistingDirectory);
+    app.add_option("--out", out, "where to write (default: the content folder)");
+    app.add_flag("--check", check, "write nothing; fail if the committed files differ");
+    CLI11_PARSE(app, argc, argv);
+    if (out.empty()) out = content;
+    const std::string src = content + "/source";
+    try {
+        ModelLibrary::instance().setContentDir(content);
+        const SourceFile terrain = SourceFile::load(src + "/terrain.yaml");
+        const SourceFile roadFile = SourceFile::load(src + "/roads.yaml");
+        const SourceFile mode1 = SourceFile::load(src + "/mode1.yaml");
+        const SourceFile mode2 = SourceFile::load(src + "/mode2.yaml");
+        Land natural(terrain);
+        RoadNet roads;
+        roads.load(roadFile);
+        std::vector<vec3> holds = levelStarts(mode1);
+        for (const vec3& h : levelStarts(mode2)) holds.push_back(h);
+        roads.layOn(natural.terrain(), holds);
+        if (const auto lost = roads.unreachableNodes(); !lost.empty())
+            throw SourceError(roadFile.path + ": node '" + lost.front() + "' cannot be reached from the others");
+        Land land(terrain);
+        std::vector<Object*> roadObjects;
+        for (size_t r = 0; r < roads.size(); ++r)
+            if (!roads.raised(int(r))) roadObjects.push_back(&roads.object(int(r)));
+        land.levelUnder(roadObjects);
+        Placer placer(land, content);
+        std::vector<std::pair<std::string, std::string>> files;
+        files.push_back({"prefabs/Highland.yaml", highland(src, roads, land, placer)});
+        files.push_back({"scenes/Environment.yaml",
+                         std::string(kMadeBy) + makeMode(mode1, src + "/Environment.frame.yaml", land, roads, placer).scene});
+        files.push_back({"scenes/Environment2.yaml",
+                         std::string(kMadeBy) + makeMode(mode2, src + "/Environment2.frame.yaml", land, roads, placer).scene});
+        int differ = 0;
+        for (const auto& [name, text] : files) {
+            const std::string path = out + "/" + name;
+            if (check) {
+                std::ifstream in(path);
+                std::stringstream have;
+                have << in.rdbuf();
+                if (have.str() != text) {
+                    std::cerr << path << ": not what content/source makes; run the content target and commit it\n";
+                    ++differ;
+                }
+                continue;
+            }
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream o(path, std::ios::binary);
+            o << text;
+            if (!o) throw SourceError(path + ": cannot be written");
+        }
+        return differ ? 1 : 0;
+    } catch (const SourceError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+}

@@ -26,6 +26,7 @@
 #include "platform/vehicle/Route.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleScenario.h"
+#include "world/Traffic.h"
 
 namespace ch::test {
 namespace {
@@ -41,6 +42,8 @@ constexpr double kStretch = 0.1;
 // route in kStuckSeconds.
 constexpr float kOffRoad = 14.0f;
 constexpr double kOffRoadSeconds = 4.0, kFlippedSeconds = 2.0, kStuckSeconds = 20.0;
+// A change of speed (m/s) in one frame that no brake or engine gives: a blow.
+constexpr float kJolt = 4.0f;
 
 Object* need(EngineHarness& h, const std::string& path) {
     Object* o = h.find(path);
@@ -59,41 +62,75 @@ float steerAfter(float steer, int button, double seconds) {
     return steer + std::copysign(std::min(std::abs(room), float(rate * seconds)), room);
 }
 
-struct Want {
-    bool gas = false, left = false, right = false;
+// What the driver sees in one look: the advice it would follow and the
+// speedometer.
+struct Look {
+    double at = 0;
+    DriveInput advice;
+    float kmh = 0;
 };
 
-// Two thumbs: the right one on the gas, the left one on the steering buttons.
-// Fed a look at the road that is kReaction old, they choose what to hold.
+struct Want {
+    bool gas = false, brake = false, left = false, right = false;
+    // The gear switch above the pedal: the brake pedal takes the gas pedal's
+    // place only in reverse, so braking is REVERSE, brake, let go, FORWARD.
+    bool tapReverse = false, tapForward = false;
+};
+
+// Two thumbs: the right one on the pedal and the gear switch, the left one
+// on the steering buttons. Fed a look at the road that is kReaction old,
+// they choose what to hold.
 struct Thumbs {
     float steer = 0;         // reckoned steering, -1 left .. 1 right
     int button = 0;          // the steering button held: -1, 0 or 1
     double sinceChange = 1;  // game seconds since the steering thumb moved
-    bool gas = false;
+    bool gas = false, brake = false;
 
-    Want follow(const DriveInput* advice, double dt) {
+    // `reverseGear`: the switch shows FORWARD, so the pedal is the brake.
+    Want follow(const Look* look, bool reverseGear, double dt) {
         steer = steerAfter(steer, button, dt);
         sinceChange += dt;
-        if (!advice) {
-            gas = false;
+        Want w;
+        if (!look) {
+            gas = brake = false;
             if (button != 0) change(0);
-            return {};
+            return w;
         }
+        const DriveInput& advice = look->advice;
         // The button that leaves the steering nearest the advice by the time
         // this thumb could move again, the one held already unless another is
         // clearly nearer.
         if (sinceChange >= kStretch) {
             auto miss = [&](int b) {
-                return std::abs(steerAfter(steer, b, kStretch) - advice->steer) - (b == button ? 0.04f : 0.0f);
+                return std::abs(steerAfter(steer, b, kStretch) - advice.steer) - (b == button ? 0.04f : 0.0f);
             };
             int best = button;
             for (int b : {0, -1, 1})
                 if (miss(b) < miss(best)) best = b;
             if (best != button) change(best);
         }
-        // On or off the gas with some slack, so it is held for a stretch.
-        gas = gas ? advice->gas > 0.22f : advice->gas >= 0.3f;
-        return {gas, button < 0, button > 0};
+        w.left = button < 0;
+        w.right = button > 0;
+        // Firm braking well above a crawl only: the brake held to a standstill
+        // would back the truck up.
+        const bool wantBrake = brake ? advice.brake > 0.3f && look->kmh > 12.0f
+                                     : advice.brake >= 0.5f && look->kmh > 20.0f;
+        if (wantBrake) {
+            gas = false;
+            brake = reverseGear;
+            w.tapReverse = !reverseGear;
+        } else if (reverseGear) {
+            // Off the brake first, then back to FORWARD.
+            gas = false;
+            w.tapForward = !brake;
+            brake = false;
+        } else {
+            // On or off the gas with some slack, so it is held for a stretch.
+            gas = gas ? advice.gas > 0.22f : advice.gas >= 0.3f;
+        }
+        w.gas = gas;
+        w.brake = brake;
+        return w;
     }
     void change(int b) {
         button = b;
@@ -114,15 +151,29 @@ struct Finger {
 
     void set(bool on) {
         if (on == down) return;
+        const vec2 p = place(on);
+        h.engine->queuePointer({id, p, on ? PointerEvent::Down : PointerEvent::Up});
+        down = on;
+    }
+    // Down and up within one frame's input: a switch, not a pedal.
+    void tap() {
+        const vec2 p = place(true);
+        h.engine->queuePointer({id, p, PointerEvent::Down});
+        h.engine->queuePointer({id, p, PointerEvent::Up});
+    }
+
+private:
+    // The control's centre; a press there that another element would take is
+    // noted, once.
+    vec2 place(bool pressing) {
         const std::optional<vec2> at = h.engine->ui().screenCenter(*control);
         if (!at) throw std::runtime_error(control->name() + " has no place on screen");
-        if (on) {
+        if (pressing) {
             Object* hit = h.engine->ui().hitTest(*at, h.engine->allRoots());
             if (hit != control && covered.empty()) covered = hit ? hit->name() : std::string("nothing");
             ++presses;
         }
-        h.engine->queuePointer({id, *at, on ? PointerEvent::Down : PointerEvent::Up});
-        down = on;
+        return *at;
     }
 };
 
@@ -193,6 +244,26 @@ struct Outcome {
     double wall = 0;      // real seconds the drive took to simulate
 };
 
+std::string pathOf(const Object& o) { return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name(); }
+
+// The traffic vehicle nearest the truck, named by its path.
+std::string nearestTraffic(EngineHarness& h, const Object& truck) {
+    const Object* best = nullptr;
+    float bestD = 1e9f;
+    for (Component* c : h.engine->scene().componentsInOrder()) {
+        if (!dynamic_cast<Traffic*>(c) || !c->object().activeInHierarchy()) continue;
+        const float d = glm::length(c->object().position() - truck.position());
+        if (d < bestD) {
+            bestD = d;
+            best = &c->object();
+        }
+    }
+    if (!best) return "no traffic";
+    char b[32];
+    std::snprintf(b, sizeof b, " (%.0f m away)", bestD);
+    return pathOf(*best) + b;
+}
+
 std::string at(const RouteTrack& r) {
     char b[96];
     std::snprintf(b, sizeof b, " at %.0f m of the route's %.0f m", r.s, r.length());
@@ -247,17 +318,17 @@ Outcome drive(int mode, int level) {
     Object* stuck = need(h, "Panels/Stuck");
     Object* clock = need(h, "Hud/Clock");
     Finger gas{h, need(h, "Hud/Gas"), 1};
+    Finger brake{h, need(h, "Hud/DR/Brake"), 1};
+    Finger toReverse{h, need(h, "Hud/DR/RB"), 1};
+    Finger toForward{h, need(h, "Hud/DR/FB"), 1};
     Finger leftF{h, left, 2};
     Finger rightF{h, need(h, "Hud/Right"), 3};
     Thumbs thumbs;
-
-    struct Look {
-        double at;
-        DriveInput advice;
-    };
     std::deque<Look> looks;
     const double from = Time::time();
     double offSince = -1, flippedSince = -1, bestS = 0, headwayAt = from;
+    float lastSpeed = 0;
+    std::string struck;  // the first blow the truck took, if any
     for (;;) {
         const double now = Time::time();
         if (now - from > out.limit + 10.0) {
@@ -268,11 +339,16 @@ Outcome drive(int mode, int level) {
         std::string error;
         const DriveInput* advice = VehicleScenario::advice(error);
         if (!advice) throw std::runtime_error(world + ": " + error);
-        looks.push_back({now, *advice});
+        looks.push_back({now, *advice, truck->speedKmh()});
         while (looks.size() > 1 && looks[1].at <= now - kReaction) looks.pop_front();
         const bool seen = looks.front().at <= now - kReaction;
-        const Want want = thumbs.follow(seen ? &looks.front().advice : nullptr, h.engine->deltaTime);
+        const bool reverseGear = toForward.control->activeInHierarchy();
+        const Want want = thumbs.follow(seen ? &looks.front() : nullptr, reverseGear, h.engine->deltaTime);
+        // The right thumb lets go before it goes elsewhere.
         gas.set(want.gas);
+        brake.set(want.brake);
+        if (want.tapReverse) toReverse.tap();
+        if (want.tapForward) toForward.tap();
         leftF.set(want.left);
         rightF.set(want.right);
 
@@ -294,6 +370,14 @@ Outcome drive(int mode, int level) {
         }
         const Object& body = truck->object();
         track.update(body.position());
+        const float speed = truck->forwardSpeed();
+        if (struck.empty() && std::abs(speed - lastSpeed) > kJolt) {
+            char b[160];
+            std::snprintf(b, sizeof b, ", after a blow took the truck from %.0f to %.0f km/h in a frame%s next to %s",
+                          lastSpeed * 3.6f, speed * 3.6f, at(track).c_str(), nearestTraffic(h, body).c_str());
+            struck = b;
+        }
+        lastSpeed = speed;
         if (track.off > kOffRoad) {
             if (offSince < 0) offSince = t;
             if (t - offSince >= kOffRoadSeconds) {
@@ -322,9 +406,13 @@ Outcome drive(int mode, int level) {
             break;
         }
     }
-    if (!out.finished) out.seconds = Time::time() - from;
-    out.presses = gas.presses + leftF.presses + rightF.presses;
-    for (const Finger* f : {&gas, &leftF, &rightF})
+    if (!out.finished) {
+        out.seconds = Time::time() - from;
+        out.why += struck;
+    }
+    out.presses = 0;
+    for (const Finger* f : {&gas, &brake, &toReverse, &toForward, &leftF, &rightF}) out.presses += f->presses;
+    for (const Finger* f : {&gas, &brake, &toReverse, &toForward, &leftF, &rightF})
         if (!f->covered.empty() && out.covered.empty()) out.covered = f->control->name() + " under " + f->covered;
     out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrom).count();
     return out;

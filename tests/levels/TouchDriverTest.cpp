@@ -15,6 +15,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/EngineHarness.h"
@@ -246,7 +247,8 @@ struct Outcome {
 
 std::string pathOf(const Object& o) { return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name(); }
 
-// The traffic vehicle nearest the truck, named by its path.
+// The traffic vehicle nearest the truck, named by its path, if one is near
+// enough to have struck it.
 std::string nearestTraffic(EngineHarness& h, const Object& truck) {
     const Object* best = nullptr;
     float bestD = 1e9f;
@@ -258,7 +260,7 @@ std::string nearestTraffic(EngineHarness& h, const Object& truck) {
             best = &c->object();
         }
     }
-    if (!best) return "no traffic";
+    if (!best || bestD > 20.0f) return "no traffic within 20 m";
     char b[32];
     std::snprintf(b, sizeof b, " (%.0f m away)", bestD);
     return pathOf(*best) + b;
@@ -421,6 +423,7 @@ Outcome drive(int mode, int level) {
 struct Case {
     int mode, level;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << "mode " << c.mode << " level " << c.level; }
 
 class TouchDriver : public ::testing::TestWithParam<Case> {};
 
@@ -432,10 +435,12 @@ TEST_P(TouchDriver, FinishesTheLevelByTouchWithinItsLimit) {
     } catch (const std::exception& e) {
         o.why = e.what();
     }
-    const double spare = o.limit > 0 ? 1.0 - o.seconds / o.limit : 0.0;
-    std::printf("touch-driver: mode %d level %d %s %.1f s of %d s (%.0f%% to spare), %d presses, %.0f s to run\n",
-                c.mode, c.level, o.finished ? "finished" : "FAILED", o.seconds, o.limit, spare * 100, o.presses,
-                o.wall);
+    if (o.finished)
+        std::printf("touch-driver: mode %d level %d finished %.1f s of %d s (%.0f%% to spare), %d presses, %.1f s to run\n",
+                    c.mode, c.level, o.seconds, o.limit, (1.0 - o.seconds / o.limit) * 100, o.presses, o.wall);
+    else
+        std::printf("touch-driver: mode %d level %d FAILED after %.1f s of %d s: %s\n", c.mode, c.level, o.seconds,
+                    o.limit, o.why.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(o.finished) << "mode " << c.mode << " level " << c.level << ": " << o.why;
     EXPECT_EQ(o.covered, "") << "a press on a driving control went to another element";

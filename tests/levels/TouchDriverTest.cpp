@@ -32,7 +32,6 @@
 namespace ch::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 // Game seconds between seeing and pressing.
 constexpr double kReaction = 0.2;
 // A steering button is held or left for at least this long: a thumb taps, it
@@ -325,6 +324,9 @@ Outcome drive(int mode, int level) {
     Finger toForward{h, need(h, "Hud/DR/FB"), 1};
     Finger leftF{h, left, 2};
     Finger rightF{h, need(h, "Hud/Right"), 3};
+    // What a driver would choose, worked out from what it sees: where the
+    // truck is and where it heads, its speed and the road ahead.
+    truck->engageAutopilot(*route, true);
     Thumbs thumbs;
     std::deque<Look> looks;
     const double from = Time::time();
@@ -337,11 +339,7 @@ Outcome drive(int mode, int level) {
             out.why = "neither finished nor ran out of time" + at(track);
             break;
         }
-        // What the player sees this frame: the truck on the road, its speed.
-        std::string error;
-        const DriveInput* advice = VehicleScenario::advice(error);
-        if (!advice) throw std::runtime_error(world + ": " + error);
-        looks.push_back({now, *advice, truck->speedKmh()});
+        looks.push_back({now, truck->advice(), truck->speedKmh()});
         while (looks.size() > 1 && looks[1].at <= now - kReaction) looks.pop_front();
         const bool seen = looks.front().at <= now - kReaction;
         const bool reverseGear = toForward.control->activeInHierarchy();
@@ -404,7 +402,9 @@ Outcome drive(int mode, int level) {
             bestS = track.s;
             headwayAt = t;
         } else if (t - headwayAt > kStuckSeconds) {
-            out.why = "stuck (no headway for 20 s)" + at(track);
+            char b[48];
+            std::snprintf(b, sizeof b, "stuck (no headway for %.0f s)", kStuckSeconds);
+            out.why = b + at(track);
             break;
         }
     }

@@ -1,6 +1,7 @@
 # Paints every sign of LIST into OUT, dropping sign_*.png files that the list
 # no longer names. With COMPARE=DIR it paints into OUT (a scratch folder) and
 # fails unless OUT and DIR hold the same sign_*.png files, byte for byte.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUT}/.painting)
 file(MAKE_DIRECTORY ${OUT}/.painting)
 execute_process(COMMAND ${TOOL} ${LIST} ${OUT}/.painting RESULT_VARIABLE rc)

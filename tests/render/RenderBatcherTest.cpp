@@ -175,6 +175,32 @@ TEST(Camera, KeepsObjectsRightOnTheRightOfThePicture) {
     EXPECT_GT(ndc(vec3(10, 4, 0)).y, 0.1f);
 }
 
+// A texture on a box's side reads as drawn (a sign's words, not their mirror
+// image) from a camera in front of that side: u grows to the picture's right,
+// v downward.
+TEST(Camera, SeesBoxSideTexturesTheRightWayRound) {
+    const MeshData box = mesh::box(vec3(2.0f));
+    for (const vec3 side : {vec3(0, 0, 1), vec3(0, 0, -1), vec3(1, 0, 0), vec3(-1, 0, 0)}) {
+        Scene scene("s");
+        Object* o = scene.addRoot(std::make_unique<Object>("Cam"));
+        o->setPosition(side * 6.0f);
+        o->setRotation(lookRotation(-side));
+        auto* cam = o->add<Camera>();
+        const mat4 vp = cam->projectionMatrix(1.0f) * cam->viewMatrix();
+        int corners = 0;
+        for (size_t i = 0; i < box.vertexCount(); ++i) {
+            if (glm::dot(box.normals[i], side) < 0.99f) continue;
+            const vec4 c = vp * vec4(box.positions[i], 1.0f);
+            const vec2 screen = vec2(c) / c.w;
+            const vec2 uv = box.uvs[i];
+            EXPECT_NEAR(screen.x > 0 ? 1.0f : 0.0f, uv.x, 1e-4f) << "side " << side.x << "," << side.z;
+            EXPECT_NEAR(screen.y > 0 ? 0.0f : 1.0f, uv.y, 1e-4f) << "side " << side.x << "," << side.z;
+            ++corners;
+        }
+        EXPECT_EQ(corners, 4);
+    }
+}
+
 struct Valley {
     Scene scene{"Valley"};
     Object* ground = nullptr;

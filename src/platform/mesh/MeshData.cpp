@@ -113,9 +113,12 @@ MeshData box(const vec3& size) {
     const vec3 h = size * 0.5f;
     const vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const vec3& n : normals) {
-        // Face axes with cross(u, v) = n.
-        const vec3 v = std::abs(n.y) > 0.5f ? vec3(0, 0, -n.y) : vec3(0, 1, 0);
-        const vec3 u = glm::cross(v, n);
+        // Face axes with cross(u, v) = n on top and bottom. The sides run u
+        // toward the right of someone facing them (the picture keeps +x on
+        // the right), so a sign's texture reads as drawn, not mirrored.
+        const bool side = std::abs(n.y) < 0.5f;
+        const vec3 v = side ? vec3(0, 1, 0) : vec3(0, 0, -n.y);
+        const vec3 u = side ? glm::cross(n, v) : glm::cross(v, n);
         const vec3 c = n * h;
         const vec3 hu = u * h, hv = v * h;
         addFace(m, {c - hu - hv, c + hu - hv, c + hu + hv, c - hu + hv}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, n);

@@ -226,5 +226,80 @@ TEST(ChaseCamera, NeverEndsUpInsideSolidThings) {
     }
 }
 
+// On the rolling ground off the road: nose up the steepest slope, nose down
+// it, and just over a crest with the hump between the truck and the camera.
+// The truck and the ground ahead of it stay in the picture with nothing but
+// air between them and the lens.
+struct Lie {
+    const char* name;
+    // How well a spot suits, from the ground at the truck, 12 m ahead and 12 m
+    // and 24 m behind along the heading.
+    float (*score)(float at, float ahead, float behind, float farBehind);
+};
+
+class ChaseOnSlopes : public ::testing::TestWithParam<Lie> {};
+
+TEST_P(ChaseOnSlopes, KeepsTheTruckAndTheGroundAheadInSight) {
+    test::Track t;
+    VehicleController& v = t.drive(1);
+    const Object& cam = t.obj("ChaseCameraRig1");
+    Terrain& ground = *t.obj("Ground").get<Terrain>();
+    ground.amplitude = 40.0f;  // hill country off the road
+    ground.featureSize = 150.0f;
+    auto h = [&](vec3 p) { return ground.heightAt(p.x, p.z); };
+    // The best spot for this lie on a grid west of the circuit.
+    float best = -1e9f;
+    vec3 spot(0.0f), dir(0.0f);
+    for (float x = -700; x <= -120; x += 20)
+        for (float z = -500; z <= 1200; z += 20)
+            for (int a = 0; a < 16; ++a) {
+                const vec3 p(x, 0, z), d(std::sin(a * 0.3927f), 0, std::cos(a * 0.3927f));
+                const float sc = GetParam().score(h(p), h(p + d * 12.0f), h(p - d * 12.0f), h(p - d * 24.0f));
+                if (sc > best) best = sc, spot = p, dir = d;
+            }
+    ASSERT_GT(best, 3.0f) << "no such ground on the track";
+    RecordProperty("score", std::to_string(best));
+    Object& truck = v.object();
+    truck.setPosition(vec3(spot.x, h(spot) + 1.0f, spot.z));
+    const float climb = std::atan2(h(spot + dir * 4.5f) - h(spot - dir * 4.5f), 9.0f);
+    truck.setRotation(quatFromEulerDegrees(vec3(-glm::degrees(climb), glm::degrees(std::atan2(dir.x, dir.z)), 0)));
+    t.hold("handbrake", true);
+    t.seconds(3);
+    for (int f = 0; f < 60; ++f) {
+        t.h.frames(1);
+        const vec3 lens = cam.position(), p = truck.position();
+        const vec3 nose = glm::normalize(truck.forward() * vec3(1, 0, 1));
+        const vec3 ahead = vec3(p.x, 0, p.z) + nose * 20.0f;
+        // The truck half way up its side, and the ground ahead; the ground
+        // under the truck's own length does not count, the truck is there.
+        const struct {
+            vec3 at;
+            float skip;
+        } sights[] = {{p + vec3(0, 1.5f, 0), 5.0f}, {vec3(ahead.x, h(ahead) + 0.5f, ahead.z), 0.5f}};
+        for (const auto& sight : sights) {
+            const vec3 seen = inPicture(cam, sight.at);
+            EXPECT_LT(std::max(std::abs(seen.x), std::abs(seen.y)), 0.95f) << "out of the picture, frame " << f;
+            for (int i = 1; i < 40; ++i) {
+                const vec3 q = glm::mix(lens, sight.at, i / 40.0f);
+                if (glm::length(q - sight.at) < sight.skip) break;
+                ASSERT_GT(q.y, h(q)) << "the ground hides " << sight.at.y - p.y << " m up, frame " << f;
+            }
+        }
+    }
+    t.hold("handbrake", false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lies, ChaseOnSlopes,
+                         ::testing::Values(Lie{"Uphill", [](float at, float ahead, float behind, float) {
+                                               return std::min(ahead - at, at - behind);
+                                           }},
+                                           Lie{"Downhill", [](float at, float ahead, float behind, float) {
+                                               return std::min(at - ahead, behind - at);
+                                           }},
+                                           Lie{"OverACrest", [](float at, float, float behind, float farBehind) {
+                                               return std::min(behind - at, behind - farBehind);
+                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ch

@@ -33,7 +33,8 @@ constexpr float kJump = 60.0f;  // m in one frame: the truck was placed, not dri
 constexpr float kFullSpeed = 100.0f / 3.6f;  // the speed at which the pull-back is whole
 constexpr float kSlopeSpeed = 2.0f;  // 1/s: slow enough that a bump does not nod the view
 constexpr float kReachOut = 2.0f;    // 1/s: back out after a wall, gently
-constexpr int kGroundSamples = 8;    // along the line from the truck to the camera
+constexpr int kGroundSamples = 16;   // along the line from the truck to the camera
+constexpr float kSightAhead = 20.0f; // m: the ground this far ahead stays in sight over a crest
 constexpr float kPivot = 2.5f;       // m up the truck: the point the camera keeps a clear line to
 
 float wrap(float a) {
@@ -137,15 +138,20 @@ void ChaseCamera::update() {
     // Only the height eases, so bumps and crests do not shake the picture.
     freeY_ = fresh ? want.y : glm::mix(freeY_, want.y, ease(followSpeed, dt));
 
-    // Over the ground all the way from the truck, not just under the lens.
+    // Over the ground all the way to the truck, not just under the lens, and
+    // high enough to see the ground beyond a crest the truck is going over.
     const vec3 pivot = p + vec3(0, kPivot, 0);
+    const vec3 nose(std::sin(heading), 0, std::cos(heading));
+    vec3 road = p + nose * kSightAhead;
+    road.y = ground(road.x, road.z) + 0.5f;
     vec3 cam(want.x, freeY_, want.z);
-    for (int i = 2; i <= kGroundSamples; ++i) {
-        const float s = float(i) / kGroundSamples;
-        const vec3 q = glm::mix(pivot, cam, s);
-        const float floor = ground(q.x, q.z) + groundClearance;
-        if (q.y < floor) cam.y = std::max(cam.y, pivot.y + (floor - pivot.y) / s);
-    }
+    for (const vec3& seen : {pivot, road})
+        for (int i = 3; i <= kGroundSamples; ++i) {
+            const float s = float(i) / kGroundSamples;
+            const vec3 q = glm::mix(seen, cam, s);
+            const float floor = ground(q.x, q.z) + groundClearance * s;
+            if (q.y < floor) cam.y = std::max(cam.y, seen.y + (floor - seen.y) / s);
+        }
     freeY_ = cam.y;
 
     // A solid thing in the way pulls the lens in at once; it eases back out.
@@ -157,7 +163,6 @@ void ChaseCamera::update() {
     cam.y = std::max(cam.y, ground(cam.x, cam.z) + groundClearance);
     object().setPosition(cam);
 
-    const vec3 nose(std::sin(heading), 0, std::cos(heading));
     const vec3 look = p + nose * (f.lookAhead * std::cos(slope_)) +
                       vec3(0, f.lookAtHeight + f.lookAhead * std::sin(slope_), 0);
     if (glm::length(look - cam) > 1e-3f) object().setRotation(lookRotation(look - cam));

@@ -221,7 +221,7 @@ TEST(HudButtons, SteeringFaceFollowsTheModeAndCameraViewsCycleOverTheTrucksFrami
     const Press presses[] = {
         {"BUTTONS", "ButtonsIcon", "CHASE", 28.0f, 8.24f},
         {"WHEEL", "WheelIcon", "CLOSE", 28.0f * 0.55f, 8.24f * 0.5f},
-        {"TILT", "TiltIcon", "HIGH", 28.0f * 0.45f, 8.24f * 3.0f},
+        {"TILT", "TiltIcon", "HIGH", 28.0f * 0.8f, 8.24f * 2.0f},
         {"BUTTONS", "ButtonsIcon", "CHASE", 28.0f, 8.24f},
         {"WHEEL", "WheelIcon", "CLOSE", 28.0f * 0.55f, 8.24f * 0.5f},
     };

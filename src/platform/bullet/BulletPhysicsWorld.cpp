@@ -609,6 +609,33 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
     return cb.m_collisionObject;
 }
 
+float BulletPhysicsWorld::sweepSolid(const glm::vec3& from, const glm::vec3& to, float radius,
+                                     const Object* ignore) const {
+    // The ground is left out (its shapes are concave: terrain and road
+    // meshes); a caller keeps clear of it by its own heights.
+    struct Standing : btCollisionWorld::ClosestConvexResultCallback {
+        const Object* ignore;
+        Standing(const btVector3& a, const btVector3& b, const Object* ig)
+            : ClosestConvexResultCallback(a, b), ignore(ig) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!obj->hasContactResponse() || obj->getCollisionShape()->isConcave()) return false;
+            if (obj->getInternalType() == btCollisionObject::CO_RIGID_BODY && obj->getUserPointer() &&
+                &static_cast<const RigidBody*>(obj->getUserPointer())->object() == ignore)
+                return false;
+            return ClosestConvexResultCallback::needsCollision(proxy);
+        }
+    };
+    const glm::vec3 d = to - from;
+    if (glm::dot(d, d) < 1e-8f) return 1.0f;
+    const btVector3 a = toBt(from), b = toBt(to);
+    btSphereShape ball(radius);
+    Standing cb(a, b, ignore);
+    world_->convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), a),
+                            btTransform(btQuaternion::getIdentity(), b), cb);
+    return cb.hasHit() ? float(cb.m_closestHitFraction) : 1.0f;
+}
+
 void BulletPhysicsWorld::fixedStep(float dt) {
     if (Engine* e = Engine::currentOrNull()) {
         if (groundScene_ != &e->scene()) scanGround(e->scene());

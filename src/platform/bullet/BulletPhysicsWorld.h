@@ -46,6 +46,7 @@ public:
     void fixedStep(float dt) override;
     void sceneUnloading() override;
     void interpolate(float alpha) override;
+    float sweepSolid(const glm::vec3& from, const glm::vec3& to, float radius, const Object* ignore) const override;
     // Puts the body's object `alpha` of the way through its last step.
     void placeObject(RigidBody& b, float alpha);
 

@@ -24,6 +24,7 @@ namespace {
 constexpr float kRoadMargin = 1.0f;     // m past the road's half width
 constexpr float kEndClearance = 25.0f;  // m from a start or finish
 constexpr float kLaneClearance = 3.0f;  // m from a route: half a truck, half a bus, a little air
+constexpr float kTurnClearance = 15.0f; // m from a route where a vehicle turns round across its road
 
 template <class T>
 void collect(Object& o, std::vector<T*>& out) {
@@ -104,6 +105,21 @@ TEST_P(LevelTraffic, OnRoadsClearOfEveryLevelsTruckAndInEveryLevel) {
             if (!own && !shared) continue;
             followers += own || within(&t->object(), map);
             const TrafficPaths& path = *t->path.get();
+            // It turns round at both ends, across its road: never where a route crosses or turns
+            // off that road (beside a route that runs along it, the lanes stay apart).
+            for (const int end : {0, int(path.nodes.size()) - 1}) {
+                const int next = end == 0 ? 1 : end - 1;
+                const vec3 e = path.GetNodepos(end), along = glm::normalize(path.GetNodepos(next) - e);
+                for (const Route* r : routes) {
+                    const std::vector<vec3> pts = r->worldPoints();
+                    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                        if (toSegment(e, pts[i], pts[i + 1]) >= kTurnClearance) continue;
+                        const vec3 d = glm::normalize(pts[i + 1] - pts[i]);
+                        EXPECT_GT(std::fabs(glm::dot(vec2(d.x, d.z), vec2(along.x, along.z))), 0.94f)
+                            << path.object().name() << " turns round where " << r->object().name() << " crosses it, at node " << end;
+                    }
+                }
+            }
             for (size_t i = 0; i + 1 < path.nodes.size(); ++i) {
                 const vec3 a = path.GetNodepos(int(i)), b = path.GetNodepos(int(i + 1));
                 for (const vec3& e : ends)

@@ -373,6 +373,16 @@ std::vector<Stretch> RoadNet::drive(const Spot& a, const std::vector<std::string
     return all;
 }
 
+std::vector<float> RoadNet::junctionsOn(int road) const {
+    std::map<std::string, int> roadsAt;
+    for (const RoadDef& r : roads_)
+        for (const auto& [s, n] : r.nodesAt) ++roadsAt[n];
+    std::vector<float> out;
+    for (const auto& [s, n] : roads_[size_t(road)].nodesAt)
+        if (roadsAt[n] > 1) out.push_back(s);
+    return out;
+}
+
 std::vector<std::string> RoadNet::unreachableNodes() const {
     std::map<std::string, std::set<std::string>> next;
     for (const RoadDef& r : roads_)

@@ -61,6 +61,8 @@ public:
     std::vector<vec3> lane(const Stretch& st, float step) const;
     float laneOffset(int road) const;
 
+    // Where along the road other roads meet it, metres.
+    std::vector<float> junctionsOn(int road) const;
     bool hasNode(const std::string& n) const { return nodes_.count(n) != 0; }
     vec3 node(const std::string& n) const { return nodes_.at(n).at; }
     // The shortest drive from `a` through the nodes `via` to `b`.

@@ -9,6 +9,7 @@ namespace ch::content {
 namespace {
 constexpr float kNodeEvery = 34.0f;      // on the straights
 constexpr float kCurveTolerance = 0.3f;  // metres a leg between nodes may cut a bend
+constexpr float kJunctionClear = 25.0f;  // metres from a junction to where a path may end
 }
 
 float yawOf(const vec3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
@@ -20,8 +21,14 @@ YAML::Node trafficObjects(const SourceFile& f, const YAML::Node& list, const Roa
     for (const YAML::Node& e : list) {
         const std::string name = f.text(f.need(e, "name"));
         const std::string road = f.text(f.need(e, "road"));
-        const Spot a = roads.onRoad(road, f.point(f.need(e, "from")), f, e["road"]);
-        const Spot b = roads.onRoad(road, f.point(f.need(e, "to")), f, e["road"]);
+        Spot a = roads.onRoad(road, f.point(f.need(e, "from")), f, e["road"]);
+        Spot b = roads.onRoad(road, f.point(f.need(e, "to")), f, e["road"]);
+        // Vehicles turn round at the ends: never in a junction, where trucks turn.
+        for (const float j : roads.junctionsOn(a.road)) {
+            const float dir = b.s > a.s ? 1.0f : -1.0f;
+            if (std::fabs(a.s - j) < kJunctionClear) a.s = j + dir * kJunctionClear;
+            if (std::fabs(b.s - j) < kJunctionClear) b.s = j - dir * kJunctionClear;
+        }
         if (std::fabs(b.s - a.s) < kNodeEvery) f.fail(e["to"], "a traffic path needs " + num(kNodeEvery) + " m of road at least");
         const std::vector<vec3> lane = simplify(roads.lane(Stretch{a.road, a.s, b.s}, 4.0f), kCurveTolerance, kNodeEvery);
         const std::string path = scenePath + "/" + name;

@@ -16,6 +16,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UIStrokes.h"
 #include "platform/ui/UIText.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/Route.h"
@@ -148,60 +149,51 @@ TEST(Speedometer, ShowsTheDrivenTrucksSpeedAsFigureAndNeedle) {
     }
 }
 
-// The map shows the revealed level's route, fitted inside it, with the finish
-// where that level's finish is and the truck where it is, turned to its heading.
+// The map shows the revealed level's route over its roads, the finish where
+// that level's finish is (or on the map's edge towards it) and the truck.
 TEST(MiniMap, ShowsTheRevealedLevelsRouteFinishAndTruck) {
     LevelUi h;
     h.drive(1);
     MiniMap& map = *h.at("Hud/DR/MiniMap").get<MiniMap>();
+    const UIStrokes& lines = *h.at("Hud/DR/MiniMap/Lines").get<UIStrokes>();
     const vec2 half = h.at("Hud/DR/MiniMap").get<UIRect>()->size * 0.5f;
-    struct Look {
-        const char* what;
-        int level;      // the level world switched on
-    };
-    for (const Look& look : {Look{"level 1", 1}, Look{"level 2 after level 1", 2}}) {
-        SCOPED_TRACE(look.what);
-        const std::string world = "Levels/Level" + std::to_string(look.level);
-        if (look.level != 1) {
-            h.prefs.setInt("Level", look.level);
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        const std::string world = "Levels/Level" + std::to_string(level);
+        if (level != 1) {
+            h.prefs.setInt("Level", level);
             h.frames(2);
         }
         ASSERT_TRUE(h.at(world).activeInHierarchy());
         EXPECT_EQ(map.shownRoute(), h.at(world + "/Route").get<Route>());
-        const auto& dots = h.at("Hud/DR/MiniMap/Dots").children();
-        EXPECT_GT(dots.size(), 20u);
-        float far = 0;
-        for (const auto& d : dots) {
-            const vec2 p = d->get<UIRect>()->position;
-            EXPECT_LE(std::abs(p.x), half.x);
-            EXPECT_LE(std::abs(p.y), half.y);
-            far = std::max(far, std::max(std::abs(p.x) / half.x, std::abs(p.y) / half.y));
+        int road = 0, route = 0;
+        for (const UIStroke& s : lines.strokes) {
+            road += s.color == map.roadColor;
+            route += s.color == map.routeColor;
         }
-        EXPECT_GT(far, 0.6f) << "the route fills the map";
+        if (level == 1) {  // the truck is at level 1's start, far from level 2's roads
+            EXPECT_GE(road, 1);
+            EXPECT_GE(route, 1);
+        }
         const UIRect& finish = *h.at("Hud/DR/MiniMap/Finish").get<UIRect>();
         EXPECT_TRUE(finish.object().activeSelf());
+        const vec2 truckAt(0.0f, map.truckBelow);
         const vec2 finishAt = map.toMap(h.at(world + "/Finish").position());
-        EXPECT_NEAR(finish.position.x, finishAt.x, 0.01f);
-        EXPECT_NEAR(finish.position.y, finishAt.y, 0.01f);
-        // North up: the finish lies north-east of the start, so up and right.
-        EXPECT_GT(finishAt.x, 0);
-        EXPECT_LT(finishAt.y, 0);
+        EXPECT_GT(glm::dot(glm::normalize(finish.position - truckAt), glm::normalize(finishAt - truckAt)), 0.99f);
+        EXPECT_LE(std::abs(finish.position.x), half.x);
+        EXPECT_LE(std::abs(finish.position.y), half.y);
         h.frames(1);
         const UIRect& truck = *h.at("Hud/DR/MiniMap/Truck").get<UIRect>();
-        const Object& driven = VehicleController::current()->object();
-        const vec2 truckAt = map.toMap(driven.position());
-        EXPECT_NEAR(truck.position.x, truckAt.x, 0.01f);
-        EXPECT_NEAR(truck.position.y, truckAt.y, 0.01f);
-        const vec3 f = driven.forward();
-        EXPECT_NEAR(truck.rotation, glm::degrees(std::atan2(f.x, f.z)), 0.01f);
+        EXPECT_TRUE(truck.object().activeSelf());
+        EXPECT_EQ(truck.position, truckAt);
+        EXPECT_EQ(map.toMap(VehicleController::current()->object().position()), truckAt);
     }
-    // Back at the level choice no world is on: no route, no finish, no truck.
+    // Back at the level choice no world is on: no route, no lines, no markers.
     h.prefs.setInt("Level", 0);
     h.at("Levels/Level2").setActive(false);
     h.frames(1);
     EXPECT_EQ(map.shownRoute(), nullptr);
-    EXPECT_TRUE(h.at("Hud/DR/MiniMap/Dots").children().empty() ||
-                h.at("Hud/DR/MiniMap/Dots").children().front()->destroyed());
+    EXPECT_TRUE(lines.strokes.empty());
     EXPECT_FALSE(h.at("Hud/DR/MiniMap/Finish").activeSelf());
     EXPECT_FALSE(h.at("Hud/DR/MiniMap/Truck").activeSelf());
 }

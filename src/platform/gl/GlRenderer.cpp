@@ -40,6 +40,8 @@ struct UiVertex {
     float color[4];
     float local[2];
     float rect[3];
+    float clip[4];  // window pixels: min x, min y, max x, max y; empty: none
+    float clipRadius;
 };
 
 }  // namespace
@@ -109,7 +111,9 @@ void pushUiQuad(std::vector<UiVertex>& out, const UIQuad& q, vec2 lo, vec2 hi) {
                    {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * f.x, q.uvMin.y + (q.uvMax.y - q.uvMin.y) * f.y},
                    {q.color.r, q.color.g, q.color.b, q.color.a},
                    {(f.x * 2.0f - 1.0f) * half.x, (f.y * 2.0f - 1.0f) * half.y},
-                   {std::abs(half.x), std::abs(half.y), q.cornerRadius}};
+                   {std::abs(half.x), std::abs(half.y), q.cornerRadius},
+                   {q.clipMin.x, q.clipMin.y, q.clipMax.x, q.clipMax.y},
+                   q.clipRadius};
         if (q.rotation != 0.0f) {
             const float rx = v.pos[0] - centre.x, ry = v.pos[1] - centre.y;
             v.pos[0] = centre.x + rx * cs - ry * sn;
@@ -122,7 +126,9 @@ void pushUiQuad(std::vector<UiVertex>& out, const UIQuad& q, vec2 lo, vec2 hi) {
 // The middle of `under` that the opaque, plain quad `over` paints over
 // completely (clear of its rounded corners and its smoothed edge), if any.
 bool coveredMiddle(const UIQuad& under, const UIQuad& over, vec2& lo, vec2& hi) {
-    if (under.rotation != 0.0f || over.rotation != 0.0f || over.texture != 0 || over.color.a < 1.0f) return false;
+    if (under.rotation != 0.0f || over.rotation != 0.0f || over.texture != 0 || over.color.a < 1.0f || under.clipped() ||
+        over.clipped())
+        return false;
     if (!(under.min.x < under.max.x && under.min.y < under.max.y && over.min.x < over.max.x && over.min.y < over.max.y))
         return false;
     const vec2 half = (over.max - over.min) * 0.5f;
@@ -275,6 +281,10 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, rect)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, clip)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, clipRadius)));
     glBindVertexArray(0);
 
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {

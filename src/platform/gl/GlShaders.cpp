@@ -347,16 +347,24 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec3 aRect;
+layout(location = 5) in vec4 aClip;
+layout(location = 6) in float aClipRadius;
 uniform vec2 uScreen;
 out vec2 vUv;
 flat out vec4 vColor;
 out vec2 vLocal;
 flat out vec3 vRect;
+out vec2 vScreen;
+flat out vec4 vClip;
+flat out float vClipRadius;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vLocal = aLocal;
     vRect = aRect;
+    vScreen = aPos;
+    vClip = aClip;
+    vClipRadius = aClipRadius;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -368,15 +376,24 @@ in vec2 vUv;
 flat in vec4 vColor;
 in vec2 vLocal;
 flat in vec3 vRect;
+in vec2 vScreen;
+flat in vec4 vClip;
+flat in float vClipRadius;
 layout(location = 0) out vec4 fragColor;
+// Signed distance from p to the edge of a rounded rect of half size h, corner radius r.
+float roundedBox(vec2 p, vec2 h, float r) {
+    vec2 q = abs(p) - (h - vec2(r));
+    return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+}
 void main() {
     // A branch, not a select: untextured quads must not pay for a fetch.
     vec4 c = vColor;
     if (uTextured) c *= texture(uTex, vUv);
     float r = min(vRect.z, min(vRect.x, vRect.y));
-    if (r > 0.0) {
-        vec2 q = abs(vLocal) - (vRect.xy - vec2(r));
-        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+    if (r > 0.0) c.a *= clamp(0.5 - roundedBox(vLocal, vRect.xy, r), 0.0, 1.0);
+    if (vClip.z > vClip.x) {
+        vec2 h = (vClip.zw - vClip.xy) * 0.5;
+        float d = roundedBox(vScreen - (vClip.xy + h), h, min(vClipRadius, min(h.x, h.y)));
         c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
     fragColor = c;

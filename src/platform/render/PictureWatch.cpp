@@ -18,7 +18,7 @@ namespace ch {
 namespace {
 
 // Quads are compared byte for byte: no padding may hide inside.
-static_assert(sizeof(UIQuad) == 15 * sizeof(float), "UIQuad must stay tightly packed");
+static_assert(sizeof(UIQuad) == 20 * sizeof(float), "UIQuad must stay tightly packed");
 
 // FNV-1a over raw bytes, eight at a time (a level hashes thousands of
 // matrices a frame): cheap, and a collision only costs one skipped frame

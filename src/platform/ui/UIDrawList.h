@@ -14,6 +14,11 @@ struct UIQuad {
     vec2 uvMin{0.0f}, uvMax{1.0f};
     float cornerRadius = 0;      // rounded panels and buttons, in pixels
     float rotation = 0;          // radians clockwise (y down) about the quad's centre; min/max unrotated
+    // Drawn only inside this window-pixel rect, its corners rounded by
+    // clipRadius (a map's lines kept inside its panel); none when empty.
+    vec2 clipMin{0.0f}, clipMax{0.0f};
+    float clipRadius = 0;
+    bool clipped() const { return clipMax.x > clipMin.x && clipMax.y > clipMin.y; }
 };
 
 struct UIDrawList {

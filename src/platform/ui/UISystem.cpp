@@ -15,6 +15,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UIStrokes.h"
 #include "platform/ui/UIText.h"
 
 namespace ch {
@@ -66,6 +67,7 @@ struct Parts {
     UIButton* button = nullptr;
     HoldControl* hold = nullptr;
     BackButton* back = nullptr;
+    UIStrokes* strokes = nullptr;
 };
 
 Parts partsOf(const Object& o) {
@@ -80,6 +82,7 @@ Parts partsOf(const Object& o) {
         else if (t == typeid(HoldControl)) p.hold = static_cast<HoldControl*>(raw);
         else if (t == typeid(Canvas)) p.canvas = static_cast<Canvas*>(raw);
         else if (t == typeid(BackButton)) p.back = static_cast<BackButton*>(raw);
+        else if (t == typeid(UIStrokes)) p.strokes = static_cast<UIStrokes*>(raw);
     }
     return p;
 }
@@ -98,6 +101,37 @@ struct Node {
     Xf hitXf, drawXf;  // drawXf adds the pressed look
     float tint = 1;
 };
+
+// Each segment is one capsule: a turned quad as long as the segment plus its
+// width, rounded by half the width, so joints come out round with no gaps.
+// Segments wholly outside the clip are left out.
+void emitStrokes(const UIStrokes& st, const ScreenRect& r, float s, vec4 tint, UIDrawList& out) {
+    const vec2 centre = r.center();
+    const float clipRadius = std::min(st.clipRadius * s, std::min(r.size().x, r.size().y) * 0.5f);
+    for (const UIStroke& stroke : st.strokes) {
+        if (stroke.points.empty() || stroke.color.a <= 0 || stroke.width <= 0) continue;
+        const float w = stroke.width * s;
+        const vec2 pad(w * 0.5f);
+        for (size_t i = stroke.points.size() == 1 ? 0 : 1; i < stroke.points.size(); ++i) {
+            const vec2 a = centre + stroke.points[i == 0 ? 0 : i - 1] * s, b = centre + stroke.points[i] * s;
+            const vec2 lo = glm::min(a, b) - pad, hi = glm::max(a, b) + pad;
+            if (hi.x < r.min.x || hi.y < r.min.y || lo.x > r.max.x || lo.y > r.max.y) continue;
+            const vec2 d = b - a;
+            const float len = glm::length(d);
+            UIQuad q;
+            const vec2 mid = (a + b) * 0.5f, half(len * 0.5f + w * 0.5f, w * 0.5f);
+            q.min = mid - half;
+            q.max = mid + half;
+            q.color = stroke.color * tint;
+            q.cornerRadius = w * 0.5f;
+            q.rotation = len > 0 ? std::atan2(d.y, d.x) : 0.0f;
+            q.clipMin = r.min;
+            q.clipMax = r.max;
+            q.clipRadius = clipRadius;
+            out.quads.push_back(q);
+        }
+    }
+}
 
 struct Finger {
     int id = 0;
@@ -524,6 +558,7 @@ void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
                 out.quads.push_back(q);
             }
         }
+        if (p.strokes && p.strokes->enabled()) emitStrokes(*p.strokes, r, s * k, tint, out);
         if (p.text && p.text->enabled() && !p.text->text.empty() && p.text->color.a > 0) {
             const UIText& t = *p.text;
             TextStyle style;

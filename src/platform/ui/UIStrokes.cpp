@@ -1,0 +1,11 @@
+#include "platform/ui/UIStrokes.h"
+
+#include "platform/Registry.h"
+
+namespace ch {
+
+namespace {
+const Registration<UIStrokes> reg("UIStrokes", [](auto& c) { c.field("clipRadius", &UIStrokes::clipRadius); });
+}  // namespace
+
+}  // namespace ch

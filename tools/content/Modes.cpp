@@ -13,7 +13,8 @@ namespace {
 constexpr float kRouteStep = 4.0f;    // metres between the route's samples before thinning
 constexpr float kRouteGap = 12.0f;    // metres between route points at most
 constexpr float kCurveTolerance = 0.25f;
-constexpr float kJunctionCut = 7.0f;  // route points this near a turn are left out: the driver rounds it
+constexpr float kTurnReach = 7.0f;    // metres before and after a node where a turn's curve begins and ends
+constexpr int kTurnPoints = 5;
 constexpr float kMergeIn = 30.0f;     // metres from the start over which the truck moves into its lane
 
 std::string clock(int seconds) {
@@ -44,33 +45,53 @@ Drive route(const SourceFile& f, const YAML::Node& r, const RoadNet& roads, cons
     const Spot start = roads.nearest(from);
     const std::vector<Stretch> legs = roads.drive(start, via, finish);
     if (legs.empty()) f.fail(r, "no way along the roads from the start by way of its nodes to the finish");
-    // Centre line samples with the driving direction, stretch by stretch.
-    struct Sample {
-        vec3 centre, right;
-        bool joint;
+    // The right-hand lane stretch by stretch; at each turn from one stretch to
+    // the next, a curve from kTurnReach before the node to kTurnReach after it,
+    // bent toward where the two lanes meet, so it keeps to the asphalt.
+    auto lanePoint = [&](const Stretch& st, float s, float merge) {
+        const vec3 d = roads.direction(st.road, s, st.s1 >= st.s0);
+        return roads.centre(Spot{st.road, s}) + vec3(d.z, 0, -d.x) * roads.laneOffset(st.road) * merge;
     };
-    std::vector<Sample> samples;
+    Drive out;
+    out.points.push_back(from);
+    float at = 0;
+    vec3 prev = from;
+    auto add = [&](const vec3& p) {
+        at += glm::length(vec2(p.x - prev.x, p.z - prev.z));
+        prev = p;
+        out.points.push_back(p);
+    };
     for (size_t k = 0; k < legs.size(); ++k) {
         const Stretch& st = legs[k];
-        const bool fwd = st.s1 >= st.s0;
-        const float len = std::fabs(st.s1 - st.s0);
-        const int n = std::max(1, int(std::ceil(len / kRouteStep)));
-        for (int i = (k == 0 ? 0 : 1); i <= n; ++i) {
-            const float s = st.s0 + (st.s1 - st.s0) * float(i) / float(n);
-            const vec3 d = roads.direction(st.road, s, fwd);
-            const float toJoint = std::min(k > 0 ? std::fabs(s - st.s0) : 1e9f, k + 1 < legs.size() ? std::fabs(st.s1 - s) : 1e9f);
-            samples.push_back({roads.centre(Spot{st.road, s}), vec3(d.z, 0, -d.x) * roads.laneOffset(st.road),
-                               toJoint < kJunctionCut});
+        const float dir = st.s1 >= st.s0 ? 1.0f : -1.0f, len = std::fabs(st.s1 - st.s0);
+        const float from0 = k > 0 ? std::min(kTurnReach, len * 0.45f) : 0.0f;
+        const float to0 = k + 1 < legs.size() ? std::min(kTurnReach, len * 0.45f) : 0.0f;
+        const float a = st.s0 + dir * from0, b = st.s1 - dir * to0;
+        const int n = std::max(1, int(std::ceil(std::fabs(b - a) / kRouteStep)));
+        for (int i = (k == 0 ? 1 : 0); i <= n; ++i) {
+            const float sAt = a + (b - a) * float(i) / float(n);
+            const float merge = std::clamp((at + kRouteStep) / kMergeIn, 0.0f, 1.0f);
+            add(lanePoint(st, sAt, merge));
         }
-    }
-    Drive out;
-    float at = 0;
-    out.points.push_back(from);
-    for (size_t i = 1; i < samples.size(); ++i) {
-        at += glm::length(samples[i].centre - samples[i - 1].centre);
-        if (samples[i].joint) continue;
-        const float merge = std::clamp(at / kMergeIn, 0.0f, 1.0f);
-        out.points.push_back(samples[i].centre + samples[i].right * merge);
+        if (k + 1 == legs.size()) break;
+        const Stretch& nx = legs[k + 1];
+        const float nlen = std::fabs(nx.s1 - nx.s0), ndir = nx.s1 >= nx.s0 ? 1.0f : -1.0f;
+        const vec3 A = out.points.back();
+        const vec3 B = lanePoint(nx, nx.s0 + ndir * std::min(kTurnReach, nlen * 0.45f), 1.0f);
+        const vec3 d1 = roads.direction(st.road, st.s1, dir > 0), d2 = roads.direction(nx.road, nx.s0, ndir > 0);
+        const vec3 r1(d1.z, 0, -d1.x), r2(d2.z, 0, -d2.x);
+        const float c = glm::dot(r1, r2);
+        const vec3 node = roads.centre(Spot{st.road, st.s1});
+        // Where the two lanes' lines cross; a turn back on itself has none, so aim past the node.
+        vec3 tip = d1 - d2;
+        tip = glm::length(tip) > 1e-3f ? glm::normalize(tip) : d1;
+        const vec3 C = c > -0.5f ? node + (r1 * roads.laneOffset(st.road) + r2 * roads.laneOffset(nx.road)) / (1.0f + c)
+                                 : node + tip * roads.laneOffset(st.road);
+        for (int i = 1; i < kTurnPoints; ++i) {
+            const float t = float(i) / float(kTurnPoints);
+            const vec3 p = (1 - t) * (1 - t) * A + 2 * (1 - t) * t * C + t * t * B;
+            add(vec3(p.x, glm::mix(A.y, B.y, t), p.z));
+        }
     }
     out.points = simplify(out.points, kCurveTolerance, kRouteGap);
     const Stretch& last = legs.back();

@@ -232,37 +232,43 @@ JunctionPatch junctionPatch(const std::vector<JunctionArm>& arms, const vec4& co
             upTriangle(m, e1, f1, f0);
         }
     }
-    // A fan from the middle: the outline goes once round it.
+    // The asphalt: the outline cut into ears, so any shape the arms make
+    // (one arm far out, another at the node) is covered once.
     const std::vector<vec3>& o = p.outline;
-    float area = 0;
-    vec3 mid(0);
-    for (size_t i = 0; i < o.size(); ++i) {
-        const vec3& a = o[i];
-        const vec3& b = o[(i + 1) % o.size()];
-        const float w = cross2(a, b);
-        area += w;
-        mid += (a + b) * w;
-    }
-    if (std::abs(area) < 1e-6f) return p;
-    mid /= 3.0f * area;
-    // Its height: the plane through the outline (least squares), so a level
-    // or evenly sloped patch stays flat.
-    glm::mat3 A(0.0f);
-    vec3 rhs(0);
-    for (const vec3& q : o) {
-        const vec3 r(q.x - mid.x, q.z - mid.z, 1.0f);
-        A += glm::outerProduct(r, r);
-        rhs += r * q.y;
-    }
-    float y = 0;
-    for (const vec3& q : o) y += q.y / float(o.size());
-    if (std::abs(glm::determinant(A)) > 1e-6f) y = (glm::inverse(A) * rhs).z;
-    mid.y = y;
     const uint32_t base = uint32_t(m.positions.size());
-    vertex(m, mid, up, 0.5f, color);
     for (const vec3& q : o) vertex(m, q, up, 0.5f, color);
-    for (uint32_t i = 0; i < uint32_t(o.size()); ++i)
-        upTriangle(m, base, base + 1 + i, base + 1 + (i + 1) % uint32_t(o.size()));
+    std::vector<uint32_t> left(o.size());
+    std::iota(left.begin(), left.end(), 0u);
+    float area = 0;
+    for (size_t i = 0; i < o.size(); ++i) area += cross2(o[i], o[(i + 1) % o.size()]);
+    if (area < 0) std::reverse(left.begin(), left.end());
+    auto inside = [&](const vec3& q, const vec3& a, const vec3& b, const vec3& c) {
+        return cross2(b - a, q - a) > 1e-6f && cross2(c - b, q - b) > 1e-6f && cross2(a - c, q - c) > 1e-6f;
+    };
+    while (left.size() >= 3) {
+        const size_t n = left.size();
+        size_t ear = n;
+        for (size_t i = 0; i < n && ear == n; ++i) {
+            const vec3 &a = o[left[(i + n - 1) % n]], &b = o[left[i]], &c = o[left[(i + 1) % n]];
+            if (cross2(b - a, c - b) <= 1e-6f) continue;  // a dent or a straight run: not an ear
+            bool clear = true;
+            for (size_t k = 0; k < n && clear; ++k)
+                if (k != i && k != (i + n - 1) % n && k != (i + 1) % n && inside(o[left[k]], a, b, c)) clear = false;
+            if (clear) ear = i;
+        }
+        if (ear == n) {
+            // Only straight runs left: drop a point on one.
+            for (size_t i = 0; i < n && ear == n; ++i) {
+                const vec3 &a = o[left[(i + n - 1) % n]], &b = o[left[i]], &c = o[left[(i + 1) % n]];
+                if (std::abs(cross2(b - a, c - b)) <= 1e-6f) ear = i;
+            }
+            if (ear == n) break;
+            left.erase(left.begin() + long(ear));
+            continue;
+        }
+        upTriangle(m, base + left[(ear + n - 1) % n], base + left[ear], base + left[(ear + 1) % n]);
+        left.erase(left.begin() + long(ear));
+    }
     return p;
 }
 

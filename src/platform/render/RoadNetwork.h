@@ -49,7 +49,7 @@ JunctionPlan planJunction(const std::vector<NodeRoad>& roads, float kerbRadius =
 std::vector<vec3> lineFrom(const std::vector<vec3>& line, float distance);
 
 // The patch: asphalt filling the arms' end corners with kerb curves between
-// neighbours (a fan from its middle), and shoulders round the kerbs. Colours
+// neighbours, and shoulders round the kerbs. Colours
 // baked in like a ribbon's; asphalt u = 0.5, shoulders u = -1.
 struct JunctionPatch {
     MeshData mesh;

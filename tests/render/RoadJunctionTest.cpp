@@ -17,6 +17,7 @@
 #include "platform/render/Road.h"
 #include "platform/render/RoadJunction.h"
 #include "platform/render/RoadNetwork.h"
+#include "platform/render/Terrain.h"
 #include "platform/vehicle/Route.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -191,6 +192,33 @@ TEST(RoadJunction, InTheGameEveryPointOfTheJunctionsIsRoadOnce) {
         EXPECT_EQ(missed, 0) << "rays on the roads that met the terrain or nothing";
         EXPECT_EQ(overlaps, 0) << "points with two surfaces over them";
     }
+    // The ground levelled under the patches alone, with no margin: below
+    // every point of them still.
+    Terrain& ground = *j.obj("JunctionRoads/Ground").get<Terrain>();
+    ground.roads = {Ref<Object>(&j.obj("JunctionRoads/Cross")), Ref<Object>(&j.obj("JunctionRoads/Tee"))};
+    ground.roadMargin = 0;
+    int above = 0, under = 0;
+    for (const MeshData* whole : {all[all.size() - 2], all[all.size() - 1]}) {
+        // The asphalt: the shoulders slope down into the ground, as a road's do.
+        MeshData asphalt = *whole;
+        asphalt.indices.clear();
+        for (size_t i = 0; i + 2 < whole->indices.size(); i += 3)
+            if (whole->uvs[whole->indices[i]].x >= 0)
+                asphalt.indices.insert(asphalt.indices.end(), whole->indices.begin() + long(i),
+                                       whole->indices.begin() + long(i) + 3);
+        const MeshData* patch = &asphalt;
+        vec3 lo, hi;
+        patch->bounds(lo, hi);
+        for (float x = lo.x; x < hi.x; x += 0.53f)
+            for (float z = lo.z; z < hi.z; z += 0.47f) {
+                const auto h = surfacesAt({patch}, x, z);
+                if (h.empty()) continue;
+                ++under;
+                above += ground.heightAt(x, z) > h[0] - 0.05f ? 1 : 0;
+            }
+    }
+    EXPECT_GT(under, 1000);
+    EXPECT_EQ(above, 0) << "points of a patch with the ground through it";
 }
 
 // Straight on across the crossroads at 50 km/h on the autopilot: the body

@@ -170,6 +170,8 @@ void Terrain::ensureBuilt() const {
         float half;
         bool loop;
         bool area = false;
+        vec2 lo{0}, hi{0};  // an area's box in xz
+        float level = 0;    // its mean height, for points far inside
     };
     std::vector<Corridor> corridors;
     const mat4 toLocal = glm::inverse(object().worldMatrix());
@@ -185,7 +187,14 @@ void Terrain::ensureBuilt() const {
             for (const JunctionArm& a : j->arms()) shoulder = std::max(shoulder, a.shoulderWidth);
             Corridor c{{}, shoulder, true, true};
             for (const vec3& p : j->worldOutline()) c.line.push_back(vec3(toLocal * vec4(p, 1.0f)));
-            if (c.line.size() >= 3) corridors.push_back(std::move(c));
+            if (c.line.size() < 3) continue;
+            c.lo = c.hi = vec2(c.line[0].x, c.line[0].z);
+            for (const vec3& p : c.line) {
+                c.lo = glm::min(c.lo, vec2(p.x, p.z));
+                c.hi = glm::max(c.hi, vec2(p.x, p.z));
+                c.level += p.y / float(c.line.size());
+            }
+            corridors.push_back(std::move(c));
         }
     }
 
@@ -265,9 +274,11 @@ void Terrain::ensureBuilt() const {
             }
             for (size_t k = 0; k < corridors.size(); ++k) {
                 const Corridor& c = corridors[k];
-                float roadY = 0;
+                float roadY = c.level;
                 float d = nearest(k, x, z, roadY);
-                if (c.area && d < bins[k].reach && insideXZ(c.line, x, z)) d = 0;
+                // Far inside a big patch no edge is in reach: still under it.
+                if (c.area && x >= c.lo.x && x <= c.hi.x && z >= c.lo.y && z <= c.hi.y && insideXZ(c.line, x, z))
+                    d = 0;
                 if (d >= bins[k].reach) continue;  // out of its reach: the ground stays as it is
                 // A cell of margin so no facet spanning the edge pokes through the road.
                 const float flat = c.half + std::max(roadMargin, 0.0f) + cell;

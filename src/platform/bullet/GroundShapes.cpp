@@ -8,20 +8,23 @@
 #include "platform/Scene.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 #include "platform/render/Terrain.h"
 
 namespace ch {
 
-bool GroundShape::live() const { return owner && (terrain || road); }
+bool GroundShape::live() const { return owner && (terrain || road || junction); }
 
 const Component* GroundShape::source() const {
     if (const Terrain* t = terrain.get()) return t;
-    return road.get();
+    if (const Road* r = road.get()) return r;
+    return junction.get();
 }
 
 bool GroundShape::stale() const {
     if (const Terrain* t = terrain.get()) return t->revision() != revision;
     if (const Road* r = road.get()) return r->revision() != revision;
+    if (const RoadJunction* j = junction.get()) return j->revision() != revision;
     return false;
 }
 
@@ -47,9 +50,12 @@ void GroundShape::build() {
         field->setLocalScaling(btVector3(g.size.x / float(g.cellsX), 1.0f, g.size.y / float(g.cellsZ)));
         local.setOrigin(btVector3(0, 0.5f * (minH + maxH), 0));
         shape = std::move(field);
-    } else if (const Road* r = road.get()) {
-        const MeshData& m = r->mesh();
-        revision = r->revision();
+    } else if (road || junction) {
+        // A road's ribbon or a junction's patch: the triangles as drawn.
+        const Road* r = road.get();
+        const RoadJunction* j = junction.get();
+        const MeshData& m = r ? r->mesh() : j->mesh();
+        revision = r ? r->revision() : j->revision();
         if (m.empty()) return;
         vertices.reserve(m.positions.size() * 3);
         for (const vec3& p : m.positions) {
@@ -83,6 +89,8 @@ void collect(const Object& o, std::vector<GroundShape>& out) {
             g.terrain = t;
         } else if (auto* r = dynamic_cast<Road*>(c.get())) {
             g.road = r;
+        } else if (auto* j = dynamic_cast<RoadJunction*>(c.get())) {
+            g.junction = j;
         } else {
             continue;
         }

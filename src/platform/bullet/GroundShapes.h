@@ -1,6 +1,6 @@
 #pragma once
 // Static collision built from what the scene draws: each Terrain becomes a
-// heightfield and each Road a triangle mesh, on the same geometry the
+// heightfield and each Road and RoadJunction a triangle mesh, on the same geometry the
 // renderer shows, so wheels roll on the picture.
 #include <btBulletDynamicsCommon.h>
 
@@ -15,6 +15,7 @@ namespace ch {
 class Component;
 class Object;
 class Road;
+class RoadJunction;
 class Scene;
 class Terrain;
 
@@ -22,6 +23,7 @@ struct GroundShape {
     Ref<Object> owner;
     Ref<Terrain> terrain;
     Ref<Road> road;
+    Ref<RoadJunction> junction;
     uint64_t revision = 0;  // of the source geometry this was built from
     std::vector<float> heights;
     std::vector<float> vertices;
@@ -39,7 +41,7 @@ struct GroundShape {
     btTransform worldTransform() const;
 };
 
-// Every Terrain and Road in the scene, switched on or not.
+// Every Terrain, Road and RoadJunction in the scene, switched on or not.
 void collectGroundShapes(const Scene& scene, std::vector<GroundShape>& out);
 
 }  // namespace ch

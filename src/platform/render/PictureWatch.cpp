@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 #include "platform/render/SceneLook.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/WeatherLook.h"
@@ -36,7 +37,8 @@ void mix(uint64_t& h, const void* data, size_t n) {
 
 bool drawn(const Component& c) {
     const std::type_info& t = typeid(c);
-    return t == typeid(MeshRenderer) || t == typeid(Terrain) || t == typeid(Road) || t == typeid(Camera) ||
+    return t == typeid(MeshRenderer) || t == typeid(Terrain) || t == typeid(Road) || t == typeid(RoadJunction) ||
+           t == typeid(Camera) ||
            t == typeid(Light) || t == typeid(SceneLook) || t == typeid(ParticleEmitter);
 }
 
@@ -52,6 +54,9 @@ void hashObject(uint64_t& h, const Object& o) {
             mix(h, &r, sizeof r);
         } else if (const auto* road = dynamic_cast<const Road*>(raw)) {
             const uint64_t r = road->revision();
+            mix(h, &r, sizeof r);
+        } else if (const auto* junction = dynamic_cast<const RoadJunction*>(raw)) {
+            const uint64_t r = junction->revision();
             mix(h, &r, sizeof r);
         } else if (const auto* m = dynamic_cast<const MeshRenderer*>(raw)) {
             mix(h, &m->color, sizeof m->color);

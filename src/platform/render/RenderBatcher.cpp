@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 #include "platform/render/SceneLook.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/WeatherLook.h"
@@ -161,6 +162,8 @@ bool RenderBatcher::update(const std::vector<Object*>& roots, bool rebuild) {
                 kind = Kind::Terrain;
             } else if (type == typeid(Road)) {
                 kind = Kind::Road;
+            } else if (type == typeid(RoadJunction)) {
+                kind = Kind::Junction;
             } else {
                 if (type == typeid(Camera)) {
                     const float d = static_cast<const Camera*>(c)->depth;
@@ -185,7 +188,8 @@ bool RenderBatcher::update(const std::vector<Object*>& roots, bool rebuild) {
             if (kind == Kind::Mesh && !sameShape(it, *c)) return false;
             if (kind != Kind::Mesh) {
                 const uint64_t rev = kind == Kind::Terrain ? static_cast<const Terrain*>(c)->revision()
-                                                           : static_cast<const Road*>(c)->revision();
+                                     : kind == Kind::Road  ? static_cast<const Road*>(c)->revision()
+                                                           : static_cast<const RoadJunction*>(c)->revision();
                 // New ground or road: its pieces are cut again.
                 if (rev != it.revision) return false;
             }
@@ -376,9 +380,18 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
             if (piece.level == Terrain::kChunkLevels) pl->tileGate = rule.gate;
         }
     } else {
-        const auto& r = static_cast<const Road&>(c);
-        it.revision = r.revision();
-        const auto& cells = roadCells(c, r.mesh(), it.revision);
+        // A junction's patch is drawn as a road with no paint.
+        const MeshData* surface;
+        if (kind == Kind::Road) {
+            const auto& r = static_cast<const Road&>(c);
+            it.revision = r.revision();
+            surface = &r.mesh();
+        } else {
+            const auto& j = static_cast<const RoadJunction&>(c);
+            it.revision = j.revision();
+            surface = &j.mesh();
+        }
+        const auto& cells = roadCells(c, *surface, it.revision);
         InstanceBounds rule;
         rule.casts = false;  // it lies on the ground
         for (uint32_t i = 0; i < cells.size(); ++i)

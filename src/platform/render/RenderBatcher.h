@@ -132,7 +132,7 @@ public:
     bool rebuilt() const { return rebuilt_; }
 
 private:
-    enum class Kind : uint8_t { Mesh, Terrain, Road };
+    enum class Kind : uint8_t { Mesh, Terrain, Road, Junction };
     struct Item {
         const Component* comp = nullptr;
         LifeToken life;  // held, so a new component never shares its address with a gone one

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/mesh/MeshData.h"
+#include "platform/render/RoadNetwork.h"
 
 namespace ch {
 
@@ -21,6 +24,13 @@ public:
     vec4 shoulderColor{0.56f, 0.5f, 0.41f, 1.0f};
     bool smooth = true;                           // round the corners between points
     bool loop = false;                            // last point joins the first
+    // How each end looks where no junction meets it: "none" (square, for a
+    // junction or a level's edge), "round" (a rounded dead end with its
+    // shoulder round it) or "barrier" (square, a striped barrier across).
+    std::string startCap = "none";
+    std::string endCap = "none";
+
+    static constexpr float kShoulderDrop = 0.45f;
 
     // The centre line as drawn (smoothed), object and world space.
     const std::vector<vec3>& centreLine() const;
@@ -28,6 +38,9 @@ public:
     // The ribbon with its colours baked in, object and world space.
     const MeshData& mesh() const;
     MeshData worldMesh() const;
+    // The ribbon's first or last end as a junction meets it (object space,
+    // the corners being the ribbon's own vertices).
+    JunctionArm endArm(bool last) const;
     // Goes up whenever the geometry is rebuilt (fields changed).
     uint64_t revision() const;
 
@@ -38,6 +51,7 @@ private:
         float width = 0, shoulderWidth = 0;
         vec4 color{0}, shoulderColor{0};
         bool smooth = false, loop = false;
+        std::string startCap, endCap;
         bool operator==(const Inputs&) const = default;
     };
     mutable Inputs built_;

@@ -10,6 +10,7 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 
 namespace ch {
 
@@ -51,6 +52,24 @@ float smooth01(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+// What the ground is levelled under, and when it last changed: a road's
+// ribbon or a junction's patch (a junction also moves with its roads).
+uint64_t surfaceRevision(const Object* o) {
+    if (!o) return 0;
+    if (const Road* road = o->get<Road>()) return road->revision();
+    if (const RoadJunction* j = o->get<RoadJunction>()) return j->revision();
+    return 0;
+}
+
+bool insideXZ(const std::vector<vec3>& poly, float x, float z) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const vec3 &a = poly[i], &b = poly[j];
+        if ((a.z > z) != (b.z > z) && x < (b.x - a.x) * (z - a.z) / (b.z - a.z) + a.x) in = !in;
+    }
+    return in;
+}
+
 // A stable small variation per facet, so the ground reads as low-poly.
 float jitter(const vec3& p) {
     const float s = std::sin(p.x * 12.9898f + p.z * 78.233f + p.y * 37.719f) * 43758.5453f;
@@ -73,9 +92,8 @@ Terrain::Inputs Terrain::inputs() const {
     in.flatAreas = flatAreas;
     for (const auto& r : roads) {
         const Object* o = r.get();
-        const Road* road = o ? o->get<Road>() : nullptr;
-        in.roadStamps.push_back(road ? road->revision() : 0);
-        in.roadStamps.push_back(road ? o->transformVersion() : 0);
+        in.roadStamps.push_back(surfaceRevision(o));
+        in.roadStamps.push_back(o ? o->transformVersion() : 0);
     }
     in.low = lowColor;
     in.grass = grassColor;
@@ -126,9 +144,7 @@ bool Terrain::sameInputs() const {
         return false;
     for (size_t i = 0; i < roads.size(); ++i) {
         const Object* o = roads[i].get();
-        const Road* road = o ? o->get<Road>() : nullptr;
-        if (b.roadStamps[i * 2] != (road ? road->revision() : 0) ||
-            b.roadStamps[i * 2 + 1] != (road ? o->transformVersion() : 0))
+        if (b.roadStamps[i * 2] != surfaceRevision(o) || b.roadStamps[i * 2 + 1] != (o ? o->transformVersion() : 0))
             return false;
     }
     return true;
@@ -147,20 +163,39 @@ void Terrain::ensureBuilt() const {
     haveBuilt_ = true;
 
     // Road centre lines in this object's space.
+    // A junction's corridor is its asphalt outline as a loop, and the
+    // ground inside it is under the patch too.
     struct Corridor {
         std::vector<vec3> line;
         float half;
         bool loop;
+        bool area = false;
+        vec2 lo{0}, hi{0};  // an area's box in xz
+        float level = 0;    // its mean height, for points far inside
     };
     std::vector<Corridor> corridors;
     const mat4 toLocal = glm::inverse(object().worldMatrix());
     for (const auto& r : roads) {
         const Object* o = r.get();
-        const Road* road = o ? o->get<Road>() : nullptr;
-        if (!road) continue;
-        Corridor c{{}, road->width * 0.5f + std::max(road->shoulderWidth, 0.0f), road->loop};
-        for (const vec3& p : road->worldCentreLine()) c.line.push_back(vec3(toLocal * vec4(p, 1.0f)));
-        corridors.push_back(std::move(c));
+        if (!o) continue;
+        if (const Road* road = o->get<Road>()) {
+            Corridor c{{}, road->width * 0.5f + std::max(road->shoulderWidth, 0.0f), road->loop};
+            for (const vec3& p : road->worldCentreLine()) c.line.push_back(vec3(toLocal * vec4(p, 1.0f)));
+            corridors.push_back(std::move(c));
+        } else if (const RoadJunction* j = o->get<RoadJunction>()) {
+            float shoulder = 0;
+            for (const JunctionArm& a : j->arms()) shoulder = std::max(shoulder, a.shoulderWidth);
+            Corridor c{{}, shoulder, true, true};
+            for (const vec3& p : j->worldOutline()) c.line.push_back(vec3(toLocal * vec4(p, 1.0f)));
+            if (c.line.size() < 3) continue;
+            c.lo = c.hi = vec2(c.line[0].x, c.line[0].z);
+            for (const vec3& p : c.line) {
+                c.lo = glm::min(c.lo, vec2(p.x, p.z));
+                c.hi = glm::max(c.hi, vec2(p.x, p.z));
+                c.level += p.y / float(c.line.size());
+            }
+            corridors.push_back(std::move(c));
+        }
     }
 
     grid_.cellsX = grid_.cellsZ = std::clamp(resolution, 1, 1024);
@@ -239,8 +274,11 @@ void Terrain::ensureBuilt() const {
             }
             for (size_t k = 0; k < corridors.size(); ++k) {
                 const Corridor& c = corridors[k];
-                float roadY = 0;
-                const float d = nearest(k, x, z, roadY);
+                float roadY = c.level;
+                float d = nearest(k, x, z, roadY);
+                // Far inside a big patch no edge is in reach: still under it.
+                if (c.area && x >= c.lo.x && x <= c.hi.x && z >= c.lo.y && z <= c.hi.y && insideXZ(c.line, x, z))
+                    d = 0;
                 if (d >= bins[k].reach) continue;  // out of its reach: the ground stays as it is
                 // A cell of margin so no facet spanning the edge pokes through the road.
                 const float flat = c.half + std::max(roadMargin, 0.0f) + cell;

@@ -25,7 +25,7 @@ public:
     float rimHeight = 35.0f;              // hills rising toward the edges; 0: none
     std::vector<float> heights;           // optional n x n grid over the area, added (row by row along +z)
     std::vector<vec3> flatAreas;          // (x, z, radius) in object space, levelled to baseHeight
-    std::vector<Ref<Object>> roads;       // objects with a Road: the ground is levelled under them
+    std::vector<Ref<Object>> roads;       // objects with a Road or a RoadJunction: the ground is levelled under them
     float roadMargin = 6.0f;              // level ground beyond the road's edge, metres
     float roadBlend = 22.0f;              // distance over which the hills come back
     vec4 lowColor{0.7f, 0.63f, 0.45f, 1.0f};

@@ -45,9 +45,12 @@ float toSegment(const vec3& p, const vec3& a, const vec3& b) {
 }
 
 // How far off the nearest road's centre line p lies, less that road's half width.
-float offRoad(const std::vector<Road*>& roads, const vec3& p) {
+// Metres past the road's edge (or, with `shoulder`, past its shoulder's).
+float offRoad(const std::vector<Road*>& roads, const vec3& p, bool shoulder = false) {
     float best = 1e9f;
-    for (const Road* r : roads) best = std::min(best, mesh::distanceToPolylineXZ(r->worldCentreLine(), p) - r->width * 0.5f);
+    for (const Road* r : roads)
+        best = std::min(best, mesh::distanceToPolylineXZ(r->worldCentreLine(), p) - r->width * 0.5f -
+                                  (shoulder ? std::max(r->shoulderWidth, 0.0f) : 0.0f));
     return best;
 }
 
@@ -78,7 +81,10 @@ TEST_P(LevelTraffic, OnRoadsClearOfEveryLevelsTruckAndInEveryLevel) {
         for (size_t i = 0; i < path->nodes.size(); ++i) {
             ASSERT_TRUE(path->nodes[i]) << path->object().name() << " node " << i << " unset";
             const vec3 p = path->GetNodepos(int(i));
-            EXPECT_LE(offRoad(roads, p), kRoadMargin) << path->object().name() << " node " << i << " off the road at " << p.x << ", " << p.z;
+            // The ends, where vehicles turn round, may stand on the shoulder.
+            const bool end = i == 0 || i + 1 == path->nodes.size();
+            EXPECT_LE(offRoad(roads, p, end), end ? 0.0f : kRoadMargin)
+                << path->object().name() << " node " << i << " off the road at " << p.x << ", " << p.z;
         }
     }
 
@@ -108,8 +114,10 @@ TEST_P(LevelTraffic, OnRoadsClearOfEveryLevelsTruckAndInEveryLevel) {
             // It turns round at both ends, across its road: never where a route crosses or turns
             // off that road (beside a route that runs along it, the lanes stay apart).
             for (const int end : {0, int(path.nodes.size()) - 1}) {
-                const int next = end == 0 ? 1 : end - 1;
-                const vec3 e = path.GetNodepos(end), along = glm::normalize(path.GetNodepos(next) - e);
+                // The road's way there: the legs next to the end, which bends out to the shoulder.
+                const int next = end == 0 ? 1 : end - 1, after = end == 0 ? 2 : end - 2;
+                const vec3 e = path.GetNodepos(end);
+                const vec3 along = glm::normalize(path.GetNodepos(after) - path.GetNodepos(next));
                 for (const Route* r : routes) {
                     const std::vector<vec3> pts = r->worldPoints();
                     for (size_t i = 0; i + 1 < pts.size(); ++i) {

@@ -1,7 +1,7 @@
 // The highland's roads as a driver meets them: one network (from any road
-// every other can be reached), no road lying over another except where they
-// meet, and every level's route on a road surface from the start, which faces
-// along it, to the finish.
+// every other can be reached through the junctions), no road lying over
+// another, and every level's route on a road or junction surface from the
+// start, which faces along it, to the finish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +14,13 @@
 #include "levelsetup/StartPlacement.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 #include "platform/vehicle/Route.h"
 
 namespace ch::test {
 namespace {
 
-constexpr float kMeet = 1.0f;        // m between centre lines that meet
-constexpr float kJunctionZone = 8.0f; // m past the meeting roads' half widths where their surfaces may overlap
+constexpr float kJunctionZone = 8.0f; // m past two roads' half widths from their junction where they may come close
 constexpr float kStep = 2.0f;         // m between the points looked at along a line
 
 template <class T>
@@ -42,23 +42,54 @@ std::vector<vec3> along(const std::vector<vec3>& line, float step) {
     return out;
 }
 
+bool insideXZ(const std::vector<vec3>& poly, const vec3& p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].z > p.z) != (poly[j].z > p.z) &&
+            p.x < (poly[j].x - poly[i].x) * (p.z - poly[i].z) / (poly[j].z - poly[i].z) + poly[i].x)
+            in = !in;
+    return in;
+}
+
 struct Network {
     std::vector<Road*> roads;
+    std::vector<RoadJunction*> junctions;
     std::vector<std::vector<vec3>> lines;
+    std::vector<std::vector<vec3>> outlines;
     float half(size_t r) const { return roads[r]->width * 0.5f + std::max(roads[r]->shoulderWidth, 0.0f); }
-    // Where two roads' centre lines meet.
+    size_t index(const Object* o) const {
+        for (size_t r = 0; r < roads.size(); ++r)
+            if (&roads[r]->object() == o) return r;
+        return roads.size();
+    }
+    // Where a junction joins both roads.
     std::vector<vec3> meetings(size_t a, size_t b) const {
         std::vector<vec3> out;
-        for (const vec3& p : along(lines[a], kStep))
-            if (mesh::distanceToPolylineXZ(lines[b], p) < kMeet) out.push_back(p);
+        for (const RoadJunction* j : junctions) {
+            bool hasA = false, hasB = false;
+            for (const auto& r : j->roads) {
+                hasA = hasA || index(r.get()) == a;
+                hasB = hasB || index(r.get()) == b;
+            }
+            if (hasA && hasB) out.push_back(j->object().position());
+        }
         return out;
+    }
+    bool onSurface(const vec3& p) const {
+        for (size_t k = 0; k < roads.size(); ++k)
+            if (mesh::distanceToPolylineXZ(lines[k], p) <= roads[k]->width * 0.5f) return true;
+        for (const auto& o : outlines)
+            if (insideXZ(o, p)) return true;
+        return false;
     }
 };
 
 Network networkOf(EngineHarness& h) {
     Network n;
     collect(*h.find("Map"), n.roads);
+    collect(*h.find("Map"), n.junctions);
     for (Road* r : n.roads) n.lines.push_back(r->worldCentreLine());
+    for (RoadJunction* j : n.junctions) n.outlines.push_back(j->worldOutline());
     return n;
 }
 
@@ -69,6 +100,7 @@ TEST_P(RoadNetwork, OneNetworkWithNoRoadOverAnotherButWhereTheyMeet) {
     h.engine->start();
     const Network n = networkOf(h);
     ASSERT_GE(n.roads.size(), 2u);
+    ASSERT_FALSE(n.junctions.empty());
     std::vector<int> group(n.roads.size());
     for (size_t i = 0; i < group.size(); ++i) group[i] = int(i);
     const auto root = [&](int g) {
@@ -109,12 +141,8 @@ TEST_P(RoadNetwork, EveryRouteKeepsToARoadFromAStartFacingAlongIt) {
         placements[0]->start();
         for (const Route* r : routes) {
             const std::vector<vec3> pts = r->worldPoints();
-            for (const vec3& p : along(pts, kStep)) {
-                float off = 1e9f;  // how far past the nearest road's edge
-                for (size_t k = 0; k < n.roads.size(); ++k)
-                    off = std::min(off, mesh::distanceToPolylineXZ(n.lines[k], p) - n.roads[k]->width * 0.5f);
-                EXPECT_LE(off, 0.0f) << r->object().name() << " leaves the road at " << p.x << ", " << p.z;
-            }
+            for (const vec3& p : along(pts, kStep))
+                EXPECT_TRUE(n.onSurface(p)) << r->object().name() << " leaves the road at " << p.x << ", " << p.z;
         }
         // The truck that drives the level's first route faces the way it goes.
         const Object* truck = h.find("OilTanker1");

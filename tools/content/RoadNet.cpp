@@ -8,6 +8,8 @@
 
 #include "YamlText.h"
 #include "platform/mesh/MeshData.h"
+#include "platform/render/RoadJunction.h"
+#include "platform/render/RoadNetwork.h"
 #include "platform/render/Terrain.h"
 
 namespace ch::content {
@@ -79,8 +81,17 @@ void RoadNet::load(const SourceFile& f) {
     for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         const std::string n = f.text(it->first);
         if (nodes_.count(n)) f.fail(it->first, "node '" + n + "' named twice");
-        Node node{f.point(it->second), it->second};
-        node.at = f.point(it->second, &node.pinned);
+        Node node;
+        node.where = it->second;
+        // [x, z], or { at: [x, z], cap: barrier } for a dead end with a barrier across it.
+        const YAML::Node at = it->second.IsMap() ? f.need(it->second, "at") : it->second;
+        node.at = f.point(at, &node.pinned);
+        if (it->second.IsMap() && it->second["cap"]) {
+            node.cap = f.text(it->second["cap"]);
+            if (node.cap != "round" && node.cap != "barrier" && node.cap != "none")
+                f.fail(it->second["cap"], "a dead end's cap is round, barrier or none, not \"" + node.cap + "\"");
+        }
+        if (it->second.IsMap() && it->second["kerb"]) node.kerb = float(f.number(it->second["kerb"]));
         nodes_[n] = node;
     }
     const YAML::Node roads = f.need(f.root, "roads");
@@ -371,6 +382,140 @@ std::vector<Stretch> RoadNet::drive(const Spot& a, const std::vector<std::string
             if (std::fabs(st.s1 - st.s0) > 0.01f) all.push_back(st);
     }
     return all;
+}
+
+void RoadNet::buildJunctions(float kerbRadius) {
+    constexpr float kArmLook = 80.0f;  // metres of each road the junction plan looks along
+    constexpr float kPieceStep = 10.0f;
+    struct Arm {
+        int road;
+        float s;
+        bool forward;
+    };
+    std::map<std::string, std::vector<Arm>> arms;
+    for (size_t r = 0; r < roads_.size(); ++r) {
+        const RoadDef& d = roads_[r];
+        for (const auto& [s, n] : d.nodesAt) {
+            if (s > 0.5f) arms[n].push_back({int(r), s, false});
+            if (s < d.arc.back() - 0.5f) arms[n].push_back({int(r), s, true});
+        }
+    }
+    // Each road's junctions: where along it, and how far back its ribbon ends on either side.
+    struct Cut {
+        float s, back = 0, ahead = 0;
+    };
+    std::vector<std::vector<Cut>> cuts(roads_.size());
+    std::vector<std::pair<std::string, std::vector<Arm>>> meeting;
+    for (const auto& [node, list] : arms) {
+        if (list.size() < 3) continue;
+        std::vector<NodeRoad> in;
+        for (const Arm& a : list) {
+            const RoadDef& d = roads_[size_t(a.road)];
+            NodeRoad nr;
+            nr.width = d.width;
+            nr.shoulderWidth = std::max(d.shoulder, 0.0f);
+            for (float t = 0; t <= kArmLook; t += kSmoothStep) {
+                const float s = a.forward ? a.s + t : a.s - t;
+                if (s < -0.01f || s > d.arc.back() + 0.01f) break;
+                nr.line.push_back(along(d, s));
+            }
+            in.push_back(nr);
+        }
+        const float kerb = nodes_[node].kerb >= 0 ? nodes_[node].kerb : kerbRadius;
+        const JunctionPlan plan = planJunction(in, kerb, Road::kShoulderDrop);
+        for (size_t k = 0; k < list.size(); ++k) {
+            auto& rc = cuts[size_t(list[k].road)];
+            auto it = std::find_if(rc.begin(), rc.end(), [&](const Cut& c) { return std::fabs(c.s - list[k].s) < 0.01f; });
+            if (it == rc.end()) {
+                rc.push_back(Cut{list[k].s});
+                it = rc.end() - 1;
+            }
+            (list[k].forward ? it->ahead : it->back) = plan.setbacks[k];
+        }
+        meeting.push_back({node, list});
+    }
+    pieces_.clear();
+    junctions_.clear();
+    for (size_t r = 0; r < roads_.size(); ++r) {
+        const RoadDef& d = roads_[r];
+        const float len = d.arc.back();
+        auto& rc = cuts[r];
+        std::sort(rc.begin(), rc.end(), [](const Cut& x, const Cut& y) { return x.s < y.s; });
+        std::vector<std::pair<float, float>> spans;
+        float start = 0;
+        for (const Cut& c : rc) {
+            if (c.s > 0.5f && c.s - c.back - start > 0.5f) spans.push_back({start, c.s - c.back});
+            start = c.s < len - 0.5f ? c.s + c.ahead : len;
+        }
+        if (len - start > 0.5f) spans.push_back({start, len});
+        for (size_t i = 0; i < spans.size(); ++i) {
+            Piece p;
+            p.road = int(r);
+            p.name = spans.size() == 1 ? d.name : d.name + std::to_string(i + 1);
+            const auto [a, b] = spans[i];
+            const int n = std::max(1, int(std::ceil((b - a) / kPieceStep)));
+            for (int j = 0; j <= n; ++j) p.points.push_back(along(d, a + (b - a) * float(j) / float(n)));
+            auto capAt = [&](float s) {
+                for (const auto& [ns, name] : d.nodesAt)
+                    if (std::fabs(ns - s) < 0.5f && arms[name].size() == 1) return nodes_[name].cap;
+                return std::string("none");
+            };
+            p.startCap = capAt(a);
+            p.endCap = capAt(b);
+            p.object = std::make_unique<Object>(p.name);
+            Road* road = p.object->add<Road>();
+            road->points = p.points;
+            road->width = d.width;
+            road->shoulderWidth = d.shoulder;
+            road->startCap = p.startCap;
+            road->endCap = p.endCap;
+            pieces_.push_back(std::move(p));
+        }
+    }
+    for (const auto& [node, list] : meeting) {
+        Junction j;
+        j.node = node;
+        float y = 0;
+        for (const Arm& a : list) {
+            // The piece whose end lies nearest this node on that side.
+            const RoadDef& d = roads_[size_t(a.road)];
+            size_t best = pieces_.size();
+            float bestD = 1e9f;
+            for (size_t i = 0; i < pieces_.size(); ++i) {
+                if (pieces_[i].road != a.road) continue;
+                for (const vec3& e : {pieces_[i].points.front(), pieces_[i].points.back()}) {
+                    const float dd = flatDistance(e, along(d, a.s));
+                    const float se = arcOf(d, e);
+                    if ((se > a.s) == a.forward && dd < bestD) {
+                        bestD = dd;
+                        best = i;
+                    }
+                }
+            }
+            if (best < pieces_.size()) j.pieces.push_back(best);
+            y += along(d, a.s).y;
+        }
+        j.at = nodes_[node].at;
+        j.at.y = y / float(list.size());
+        j.object = std::make_unique<Object>(node);
+        j.object->setPosition(j.at);
+        auto* rj = j.object->add<RoadJunction>();
+        for (size_t i : j.pieces) rj->roads.push_back(Ref<Object>(pieces_[i].object.get()));
+        junctions_.push_back(std::move(j));
+    }
+}
+
+YAML::Node RoadNet::pieceFields(size_t i) const {
+    const Piece& p = pieces_[i];
+    const RoadDef& d = roads_[size_t(p.road)];
+    YAML::Node out(YAML::NodeType::Map);
+    for (auto it = d.fields.begin(); it != d.fields.end(); ++it) out[it->first.Scalar()] = it->second;
+    if (p.startCap != "none") out["startCap"] = p.startCap;
+    if (p.endCap != "none") out["endCap"] = p.endCap;
+    YAML::Node pts(YAML::NodeType::Sequence);
+    for (const vec3& q : p.points) pts.push_back(vec({q.x, q.y, q.z}));
+    out["points"] = pts;
+    return out;
 }
 
 std::vector<float> RoadNet::junctionsOn(int road) const {

@@ -70,11 +70,33 @@ public:
     // Every node reachable from every other.
     std::vector<std::string> unreachableNodes() const;
 
+    // The roads as the game draws them: cut where they meet, each junction a
+    // patch joining the cut ends (see planJunction), a dead end capped.
+    void buildJunctions(float kerbRadius);
+    struct Piece {
+        int road;
+        std::string name;
+        std::vector<vec3> points;
+        std::string startCap = "none", endCap = "none";
+        std::unique_ptr<Object> object;
+    };
+    struct Junction {
+        std::string node;
+        vec3 at{0};
+        std::vector<size_t> pieces;
+        std::unique_ptr<Object> object;
+    };
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    const std::vector<Junction>& junctions() const { return junctions_; }
+    YAML::Node pieceFields(size_t piece) const;
+
 private:
     struct Node {
         vec3 at{0};
         YAML::Node where;
         bool pinned = false;  // [x, y, z]: its height as written
+        std::string cap = "round";  // how a road ending here without another ends
+        float kerb = -1;            // kerb radius of the junction here; < 0: the network's
     };
     struct Ctl {
         std::string node;  // or a plain point
@@ -100,6 +122,8 @@ private:
     std::vector<Stretch> leg(const Spot& a, const Spot& b) const;
     std::map<std::string, Node> nodes_;
     std::vector<RoadDef> roads_;
+    std::vector<Piece> pieces_;
+    std::vector<Junction> junctions_;
     std::string file_;
 };
 

@@ -9,7 +9,8 @@ namespace ch::content {
 namespace {
 constexpr float kNodeEvery = 34.0f;      // on the straights
 constexpr float kCurveTolerance = 0.3f;  // metres a leg between nodes may cut a bend
-constexpr float kJunctionClear = 25.0f;  // metres from a junction to where a path may end
+constexpr float kJunctionClear = 35.0f;  // metres from a junction to where a path may end
+constexpr float kEdgeInset = 0.3f;       // metres inside the shoulder's edge
 }
 
 float yawOf(const vec3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
@@ -30,7 +31,13 @@ YAML::Node trafficObjects(const SourceFile& f, const YAML::Node& list, const Roa
             if (std::fabs(b.s - j) < kJunctionClear) b.s = j - dir * kJunctionClear;
         }
         if (std::fabs(b.s - a.s) < kNodeEvery) f.fail(e["to"], "a traffic path needs " + num(kNodeEvery) + " m of road at least");
-        const std::vector<vec3> lane = simplify(roads.lane(Stretch{a.road, a.s, b.s}, 4.0f), kCurveTolerance, kNodeEvery);
+        std::vector<vec3> lane = simplify(roads.lane(Stretch{a.road, a.s, b.s}, 4.0f), kCurveTolerance, kNodeEvery);
+        // The ends, where a vehicle turns round, on the outer edge of its lane's shoulder, so
+        // its body swings clear of the other lane.
+        for (const auto& [at, i] : {std::pair{a, size_t(0)}, std::pair{b, lane.size() - 1}}) {
+            const vec3 d = roads.direction(at.road, at.s, b.s > a.s);
+            lane[i] = roads.centre(at) + vec3(d.z, 0, -d.x) * (roads.halfWidth(at.road) - kEdgeInset);
+        }
         const std::string path = scenePath + "/" + name;
         YAML::Node p(YAML::NodeType::Map);
         p["name"] = name;

@@ -23,6 +23,8 @@ using namespace ch::content;
 
 namespace {
 
+constexpr float kKerbRadius = 6.0f;  // metres, every junction's kerb curves
+
 const char* kMadeBy =
     "# Made by tools/content from content/source: do not edit here, edit the\n"
     "# source and run `cmake --build build --target content` (content/README.md).\n";
@@ -34,13 +36,29 @@ std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer&
     YAML::Node kids(YAML::NodeType::Sequence);
     std::vector<std::string> paths;
     YAML::Node roadObjs(YAML::NodeType::Sequence);
-    for (size_t r = 0; r < roads.size(); ++r) {
+    for (size_t i = 0; i < roads.pieces().size(); ++i) {
+        const auto& p = roads.pieces()[i];
         YAML::Node o(YAML::NodeType::Map);
-        o["name"] = roads.name(int(r));
-        o["components"]["Road"] = roads.roadFields(int(r));
+        o["name"] = p.name;
+        o["components"]["Road"] = roads.pieceFields(i);
         roadObjs.push_back(o);
-        if (!roads.raised(int(r))) paths.push_back("Roads/" + roads.name(int(r)));
+        if (!roads.raised(p.road)) paths.push_back("Roads/" + p.name);
     }
+    YAML::Node junctionObjs(YAML::NodeType::Sequence);
+    std::vector<std::string> junctionPaths;
+    for (const auto& j : roads.junctions()) {
+        YAML::Node o(YAML::NodeType::Map);
+        o["name"] = j.node;
+        o["position"] = vec({j.at.x, j.at.y, j.at.z});
+        YAML::Node refs(YAML::NodeType::Sequence);
+        for (size_t i : j.pieces) refs.push_back("Roads/" + roads.pieces()[i].name);
+        o["components"]["RoadJunction"]["roads"] = refs;
+        junctionObjs.push_back(o);
+        junctionPaths.push_back("Junctions/" + j.node);
+    }
+    // The ground takes the level of the last road in reach: junctions first, so a road
+    // beside another keeps its own level right up to its edge.
+    paths.insert(paths.begin(), junctionPaths.begin(), junctionPaths.end());
     YAML::Node ground(YAML::NodeType::Map);
     ground["name"] = "Ground";
     ground["position"] = land.position();
@@ -50,6 +68,10 @@ std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer&
     roadRoot["name"] = "Roads";
     roadRoot["children"] = roadObjs;
     kids.push_back(roadRoot);
+    YAML::Node junctionRoot(YAML::NodeType::Map);
+    junctionRoot["name"] = "Junctions";
+    junctionRoot["children"] = junctionObjs;
+    kids.push_back(junctionRoot);
     YAML::Node traffic(YAML::NodeType::Map);
     traffic["name"] = "Traffic";
     traffic["children"] = trafficObjects(roadFile, roadFile.root["traffic"], roads, "Traffic");
@@ -98,10 +120,12 @@ int main(int argc, char** argv) {
         roads.layOn(natural.terrain(), holds);
         if (const auto lost = roads.unreachableNodes(); !lost.empty())
             throw SourceError(roadFile.path + ": node '" + lost.front() + "' cannot be reached from the others");
+        roads.buildJunctions(kKerbRadius);
         Land land(terrain);
         std::vector<Object*> roadObjects;
-        for (size_t r = 0; r < roads.size(); ++r)
-            if (!roads.raised(int(r))) roadObjects.push_back(&roads.object(int(r)));
+        for (const auto& j : roads.junctions()) roadObjects.push_back(j.object.get());
+        for (const auto& p : roads.pieces())
+            if (!roads.raised(p.road)) roadObjects.push_back(p.object.get());
         land.levelUnder(roadObjects);
         Placer placer(land, content);
         std::vector<std::pair<std::string, std::string>> files;

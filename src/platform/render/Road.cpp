@@ -15,7 +15,9 @@ const Registration<Road> reg("Road", [](auto& c) {
         .field("shoulderWidth", &Road::shoulderWidth)
         .color("shoulderColor", &Road::shoulderColor)
         .field("smooth", &Road::smooth)
-        .field("loop", &Road::loop);
+        .field("loop", &Road::loop)
+        .field("surface", &Road::surface)
+        .oneOf({"asphalt", "gravel", "dirt"});
 });
 constexpr float kShoulderDrop = 0.45f;
 constexpr float kSmoothStep = 2.5f;  // metres between rounded points
@@ -33,6 +35,8 @@ void Road::ensureBuilt() const {
     for (size_t i = 0; i < mesh_.vertexCount(); ++i) mesh_.colors[i] = mesh_.uvs[i].x < 0 ? shoulderColor : color;
     ++revision_;
 }
+
+Surface Road::carriageway() const { return surfaceNamed(surface).value_or(Surface::Asphalt); }
 
 const std::vector<vec3>& Road::centreLine() const {
     ensureBuilt();

@@ -1,12 +1,15 @@
 #pragma once
-// A road ribbon along a polyline: level across, asphalt with painted lines,
-// gravel shoulders sloping down to the ground. Points are in the object's
-// space; the physics and the terrain read the same geometry as drawn.
+// A road ribbon along a polyline: level across, a carriageway (asphalt with
+// painted lines, or gravel or dirt) and gravel shoulders sloping down to the
+// ground. Points are in the object's space; the physics and the terrain read
+// the same geometry as drawn.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/mesh/MeshData.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -21,6 +24,10 @@ public:
     vec4 shoulderColor{0.56f, 0.5f, 0.41f, 1.0f};
     bool smooth = true;                           // round the corners between points
     bool loop = false;                            // last point joins the first
+    std::string surface = "asphalt";              // the carriageway: asphalt, gravel or dirt
+
+    // What a wheel on the carriageway rolls on (the shoulders are gravel).
+    Surface carriageway() const;
 
     // The centre line as drawn (smoothed), object and world space.
     const std::vector<vec3>& centreLine() const;

@@ -152,12 +152,16 @@ struct RaycastTruck::Impl : btActionInterface {
         if (dynamic) resistRolling(rb, dt);
     }
 
-    // Each grounded wheel's load times its surface's resistance, against its
-    // rolling, where it touches: a wheel off the road on one side drags that side.
+    // Each grounded wheel's load times its surface's resistance, against the
+    // truck's motion along the wheel, level with the centre of mass beside
+    // the wheel: a wheel off the road on one side turns the truck toward it
+    // without tipping it. A spring at full stretch carries no more than twice
+    // its share, so one hard bump does not become a shove.
     void resistRolling(btRigidBody& rb, btScalar dt) {
-        const btVector3 origin = rb.getCenterOfMassPosition();
-        int grounded = 0;
-        for (int i = 0; i < vehicle->getNumWheels(); ++i) grounded += vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+        const btVector3 com = rb.getCenterOfMassPosition();
+        const btVector3 up = rb.getWorldTransform().getBasis().getColumn(1);
+        const btVector3 v = rb.getLinearVelocity();
+        const float share = mass * kGravity / float(std::max<size_t>(mounts.size(), 1));
         for (int i = 0; i < int(mounts.size()); ++i) {
             const btWheelInfo& w = vehicle->getWheelInfo(i);
             if (!w.m_raycastInfo.m_isInContact) continue;
@@ -166,13 +170,14 @@ struct RaycastTruck::Impl : btActionInterface {
             axle -= n * axle.dot(n);
             if (axle.length2() < 1e-6f) continue;
             const btVector3 along = n.cross(axle).normalized();
-            const btVector3 at = w.m_raycastInfo.m_contactPointWS - origin;
-            const float rolling = rb.getVelocityInLocalPoint(at).dot(along);
+            const float rolling = v.dot(along);
             if (std::abs(rolling) < 0.05f) continue;  // at rest the brakes hold it
-            const float load = std::max(float(w.m_wheelsSuspensionForce), 0.0f);
+            const float load = std::clamp(float(w.m_wheelsSuspensionForce), 0.0f, 2.0f * share);
             const float force = rollingResistance(raycaster.surfaces[size_t(i)], rolling) * load;
             // Never more than stops this wheel's share of the truck.
-            const float impulse = std::min(force * dt, std::abs(rolling) * mass / float(std::max(grounded, 1)));
+            const float impulse = std::min(force * dt, std::abs(rolling) * share / kGravity);
+            btVector3 at = w.m_raycastInfo.m_contactPointWS - com;
+            at -= up * at.dot(up);
             rb.applyImpulse(along * -std::copysign(impulse, rolling), at);
         }
     }

@@ -20,6 +20,12 @@ namespace ch {
 namespace {
 
 constexpr float kMinMass = 0.001f;
+// Marks the terrain's and roads' collision objects, whose user pointer is their GroundShape.
+constexpr int kGroundTag = 0x67726e64;
+
+const GroundShape* groundOf(const btCollisionObject& o) {
+    return o.getUserIndex() == kGroundTag ? static_cast<const GroundShape*>(o.getUserPointer()) : nullptr;
+}
 
 btTransform bodyFrameOf(const Object& o, const glm::vec3& com) {
     const glm::quat r = o.rotation();
@@ -422,7 +428,8 @@ void BulletPhysicsWorld::syncGround() {
             g->inWorld = false;
             gs.build();
             g->object.setCollisionShape(gs.shape.get());
-            g->object.setUserPointer(gs.rays.get());  // raycastSolid's way into a road
+            g->object.setUserPointer(&gs);  // raycastSolid's way into a road, and the wheels' to its surface
+            g->object.setUserIndex(kGroundTag);
             g->version = 0;
         }
         on = on && gs.shape;
@@ -580,9 +587,11 @@ void rayTestRoad(const btCollisionObject& road, const MeshRayGrid& grid, btColli
 
 const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to,
                                                           const btCollisionObject* ignore, btVector3& hitPoint,
-                                                          btVector3& hitNormal, btScalar& fraction) const {
+                                                          btVector3& hitNormal, btScalar& fraction,
+                                                          int* triangle) const {
     struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* ignore;
+        int triangle = -1;
         SolidOnly(const btVector3& a, const btVector3& b, const btCollisionObject* ig)
             : ClosestRayResultCallback(a, b), ignore(ig) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -591,13 +600,17 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
             // A road is tested here, in the broadphase's order, by its grid;
             // Bullet is told to skip it.
-            if (obj->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && obj->getUserPointer()) {
+            const GroundShape* ground = groundOf(*obj);
+            if (ground && ground->rays) {
                 auto& self = const_cast<SolidOnly&>(*this);
-                rayTestRoad(*obj, *static_cast<const MeshRayGrid*>(obj->getUserPointer()), self, m_rayFromWorld,
-                            m_rayToWorld);
+                rayTestRoad(*obj, *ground->rays, self, m_rayFromWorld, m_rayToWorld);
                 return false;
             }
             return true;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
+            triangle = hit.m_localShapeInfo ? hit.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(hit, normalInWorldSpace);
         }
     };
     SolidOnly cb(from, to, ignore);
@@ -606,6 +619,7 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
     hitPoint = cb.m_hitPointWorld;
     hitNormal = cb.m_hitNormalWorld.normalized();
     fraction = cb.m_closestHitFraction;
+    if (triangle) *triangle = cb.triangle;
     return cb.m_collisionObject;
 }
 
@@ -634,6 +648,12 @@ float BulletPhysicsWorld::sweepSolid(const glm::vec3& from, const glm::vec3& to,
     world_->convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), a),
                             btTransform(btQuaternion::getIdentity(), b), cb);
     return cb.hasHit() ? float(cb.m_closestHitFraction) : 1.0f;
+}
+
+Surface BulletPhysicsWorld::surfaceOf(const btCollisionObject& hit, int triangle, const btVector3& point) {
+    // Anything solid that is not terrain or road (a slab, a bridge deck) is paved.
+    const GroundShape* ground = groundOf(hit);
+    return ground ? ground->surfaceAt(triangle, point) : Surface::Asphalt;
 }
 
 void BulletPhysicsWorld::fixedStep(float dt) {

@@ -12,6 +12,7 @@
 #include "platform/Math.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Ref.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -66,10 +67,13 @@ public:
     void colliderChanged(BoxCollider& c);
 
     // Nearest solid hit along a segment, skipping objects without contact
-    // response (triggers) and `ignore`; nullptr when nothing is hit.
+    // response (triggers) and `ignore`; nullptr when nothing is hit. The
+    // hit's triangle (of a mesh) goes to `triangle`, -1 for other shapes.
     const btCollisionObject* raycastSolid(const btVector3& from, const btVector3& to,
                                           const btCollisionObject* ignore, btVector3& hitPoint,
-                                          btVector3& hitNormal, btScalar& fraction) const;
+                                          btVector3& hitNormal, btScalar& fraction, int* triangle = nullptr) const;
+    // What a wheel on `hit` at `point` rolls on, from raycastSolid's answer.
+    static Surface surfaceOf(const btCollisionObject& hit, int triangle, const btVector3& point);
 
 private:
     struct StaticBox;

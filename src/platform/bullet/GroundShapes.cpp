@@ -35,6 +35,7 @@ void GroundShape::build() {
     heights.clear();
     vertices.clear();
     indices.clear();
+    triangleSurfaces.clear();
     local = btTransform::getIdentity();
     if (const Terrain* t = terrain.get()) {
         const HeightGrid& g = t->grid();
@@ -64,6 +65,11 @@ void GroundShape::build() {
             vertices.push_back(p.z);
         }
         indices.assign(m.indices.begin(), m.indices.end());
+        // The ribbon marks its shoulders' vertices with u < 0, as Road colours them.
+        const Surface top = r->carriageway();
+        triangleSurfaces.reserve(indices.size() / 3);
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            triangleSurfaces.push_back(m.uvs[size_t(indices[i])].x < 0 ? Surface::Gravel : top);
         mesh = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(),
                                                             int(3 * sizeof(int)), int(m.positions.size()),
                                                             vertices.data(), int(3 * sizeof(float)));
@@ -72,6 +78,18 @@ void GroundShape::build() {
         if (!rays->usable()) rays.reset();
         shape = std::move(bvh);
     }
+}
+
+Surface GroundShape::surfaceAt(int triangle, const btVector3& point) const {
+    if (const Terrain* t = terrain.get()) {
+        if (t->mudAreas.empty()) return Surface::Grass;
+        const Object* o = owner.get();
+        const vec3 local = o ? vec3(glm::inverse(o->worldMatrix()) * vec4(fromBt(point), 1.0f)) : fromBt(point);
+        return t->surfaceAt(local.x, local.z);
+    }
+    if (triangle >= 0 && size_t(triangle) < triangleSurfaces.size()) return triangleSurfaces[size_t(triangle)];
+    if (const Road* r = road.get()) return r->carriageway();
+    return Surface::Asphalt;
 }
 
 btTransform GroundShape::worldTransform() const {

@@ -9,6 +9,7 @@
 
 #include "platform/Ref.h"
 #include "platform/bullet/MeshRayGrid.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -32,12 +33,16 @@ struct GroundShape {
     std::unique_ptr<btCollisionShape> shape;
     btTransform local = btTransform::getIdentity();  // shape in its object's frame
     std::unique_ptr<MeshRayGrid> rays;  // a road's quick way to its triangles; goes before the shape
+    std::vector<Surface> triangleSurfaces;  // a road's, by triangle: carriageway or gravel shoulder
 
     bool live() const;
     const Component* source() const;
     // The source geometry has changed since the shape was built.
     bool stale() const;
     void build();
+    // What a wheel touching this ground at `point` (world space) rolls on;
+    // `triangle` is the road triangle the ray hit (-1 if unknown).
+    Surface surfaceAt(int triangle, const btVector3& point) const;
     btTransform worldTransform() const;
 };
 

@@ -17,19 +17,41 @@ constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.225f;
 
 // The stock raycaster takes the nearest hit of any kind: a trigger volume on
-// the road would count as ground and the truck would drop through it.
+// the road would count as ground and the truck would drop through it. It
+// also notes what each wheel stands on: the vehicle casts one ray per wheel,
+// in wheel order, so the count since `restart` says whose ray this is.
 struct SolidRaycaster : btVehicleRaycaster {
     RigidBody::Body* body = nullptr;
+    std::vector<Surface> surfaces;
+    size_t next = 0;
+    void restart() { next = 0; }
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        const size_t wheel = next++;
         if (!body || !body->world) return nullptr;
         btVector3 p, n;
         btScalar f = 1;
-        const btCollisionObject* hit = body->world->raycastSolid(from, to, body->rb.get(), p, n, f);
+        int triangle = -1;
+        const btCollisionObject* hit = body->world->raycastSolid(from, to, body->rb.get(), p, n, f, &triangle);
         if (!hit) return nullptr;
+        if (wheel < surfaces.size()) surfaces[wheel] = BulletPhysicsWorld::surfaceOf(*hit, triangle, p);
         result.m_hitPointInWorld = p;
         result.m_hitNormalInWorld = n;
         result.m_distFraction = f;
         return const_cast<btCollisionObject*>(hit);
+    }
+};
+
+// Each wheel's friction from the tyre and the ground just found under it,
+// before Bullet works out the wheels' grip for the step.
+struct SurfaceVehicle : btRaycastVehicle {
+    const SolidRaycaster& ground;
+    float tyreGrip;
+    SurfaceVehicle(const btVehicleTuning& t, btRigidBody* chassis, SolidRaycaster& rc, float grip)
+        : btRaycastVehicle(t, chassis, &rc), ground(rc), tyreGrip(grip) {}
+    void updateFriction(btScalar dt) override {
+        for (int i = 0; i < getNumWheels() && size_t(i) < ground.surfaces.size(); ++i)
+            getWheelInfo(i).m_frictionSlip = tyreGrip * surfaceTraits(ground.surfaces[size_t(i)]).grip;
+        btRaycastVehicle::updateFriction(dt);
     }
 };
 
@@ -45,7 +67,7 @@ struct RaycastTruck::Impl : btActionInterface {
     vec3 com{0.0f};
     SolidRaycaster raycaster;
     btRaycastVehicle::btVehicleTuning vt;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<SurfaceVehicle> vehicle;
     std::vector<float> drive, brake, steer;
     std::vector<std::pair<int, int>> axles;  // left, right wheel of each axle
 
@@ -58,7 +80,8 @@ struct RaycastTruck::Impl : btActionInterface {
         vt.m_maxSuspensionTravelCm = t.suspensionTravel * 100.0f;
         vt.m_frictionSlip = t.grip;
         vt.m_maxSuspensionForce = t.maxSuspensionForce;
-        vehicle = std::make_unique<btRaycastVehicle>(vt, body.rb.get(), &raycaster);
+        raycaster.surfaces.assign(w.size(), Surface::Asphalt);
+        vehicle = std::make_unique<SurfaceVehicle>(vt, body.rb.get(), raycaster, t.grip);
         vehicle->setCoordinateSystem(0, 1, 2);
         // Springs already carry the truck's share at rest, so the hubs sit where they are drawn.
         const float n = float(std::max<size_t>(w.size(), 1));
@@ -93,25 +116,14 @@ struct RaycastTruck::Impl : btActionInterface {
         const btVector3 v = rb.getLinearVelocity();
         const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
         const btVector3 up = basis.getColumn(1);
-        const btVector3 fwd = basis.getColumn(2);
-        const float speed = v.dot(fwd);
         const bool dynamic = !rb.isStaticOrKinematicObject();
-        const float perWheelRolling =
-            tuning.rollingResistance * mass * kGravity / float(std::max<size_t>(mounts.size(), 1));
 
         for (int i = 0; i < int(mounts.size()); ++i) {
             vehicle->setSteeringValue(steer[size_t(i)], i);
-            float force = drive[size_t(i)];
-            if (force != 0.0f) {
-                // Rolling resistance eats into the drive.
-                force -= std::copysign(perWheelRolling, speed) * (std::abs(speed) > 0.05f ? 1.0f : 0.0f);
-                vehicle->applyEngineForce(force, i);
-                vehicle->setBrake(0, i);
-            } else {
-                // Bullet's brake is the most impulse a step may take off the wheel.
-                vehicle->applyEngineForce(0, i);
-                vehicle->setBrake((brake[size_t(i)] + perWheelRolling) * dt, i);
-            }
+            const float force = drive[size_t(i)];
+            vehicle->applyEngineForce(force, i);
+            // Bullet's brake is the most impulse a step may take off the wheel.
+            vehicle->setBrake(force != 0.0f ? 0.0f : brake[size_t(i)] * dt, i);
         }
 
         if (dynamic) {
@@ -135,7 +147,39 @@ struct RaycastTruck::Impl : btActionInterface {
                     rb.applyImpulse(impulse, wr.m_raycastInfo.m_contactPointWS - origin);
             }
         }
+        raycaster.restart();
         vehicle->updateVehicle(dt);
+        if (dynamic) resistRolling(rb, dt);
+    }
+
+    // Each grounded wheel's load times its surface's resistance, against the
+    // truck's motion along the wheel, level with the centre of mass beside
+    // the wheel: a wheel off the road on one side turns the truck toward it
+    // without tipping it. A spring at full stretch carries no more than twice
+    // its share, so one hard bump does not become a shove.
+    void resistRolling(btRigidBody& rb, btScalar dt) {
+        const btVector3 com = rb.getCenterOfMassPosition();
+        const btVector3 up = rb.getWorldTransform().getBasis().getColumn(1);
+        const btVector3 v = rb.getLinearVelocity();
+        const float share = mass * kGravity / float(std::max<size_t>(mounts.size(), 1));
+        for (int i = 0; i < int(mounts.size()); ++i) {
+            const btWheelInfo& w = vehicle->getWheelInfo(i);
+            if (!w.m_raycastInfo.m_isInContact) continue;
+            const btVector3& n = w.m_raycastInfo.m_contactNormalWS;
+            btVector3 axle = w.m_worldTransform.getBasis().getColumn(0);
+            axle -= n * axle.dot(n);
+            if (axle.length2() < 1e-6f) continue;
+            const btVector3 along = n.cross(axle).normalized();
+            const float rolling = v.dot(along);
+            if (std::abs(rolling) < 0.05f) continue;  // at rest the brakes hold it
+            const float load = std::clamp(float(w.m_wheelsSuspensionForce), 0.0f, 2.0f * share);
+            const float force = rollingResistance(raycaster.surfaces[size_t(i)], rolling) * load;
+            // Never more than stops this wheel's share of the truck.
+            const float impulse = std::min(force * dt, std::abs(rolling) * share / kGravity);
+            btVector3 at = w.m_raycastInfo.m_contactPointWS - com;
+            at -= up * at.dot(up);
+            rb.applyImpulse(along * -std::copysign(impulse, rolling), at);
+        }
     }
 
     void debugDraw(btIDebugDraw*) override {}
@@ -180,6 +224,7 @@ WheelState RaycastTruck::wheel(int i) const {
     s.spin = w.m_rotation;
     s.grounded = w.m_raycastInfo.m_isInContact;
     s.slip = s.grounded ? std::clamp(1.0f - w.m_skidInfo, 0.0f, 1.0f) : 0.0f;
+    s.surface = impl_->raycaster.surfaces[size_t(i)];
     return s;
 }
 

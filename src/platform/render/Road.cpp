@@ -25,7 +25,9 @@ const Registration<Road> reg("Road", [](auto& c) {
         .field("startCap", &Road::startCap)
         .oneOf({"none", "round", "barrier"})
         .field("endCap", &Road::endCap)
-        .oneOf({"none", "round", "barrier"});
+        .oneOf({"none", "round", "barrier"})
+        .field("surface", &Road::surface)
+        .oneOf({"asphalt", "gravel", "dirt"});
 });
 constexpr float kSmoothStep = 2.5f;  // metres between rounded points
 constexpr int kCapSteps = 12;
@@ -136,6 +138,8 @@ void Road::ensureBuilt() const {
     }
     ++revision_;
 }
+
+Surface Road::carriageway() const { return surfaceNamed(surface).value_or(Surface::Asphalt); }
 
 const std::vector<vec3>& Road::centreLine() const {
     ensureBuilt();

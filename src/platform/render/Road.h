@@ -1,8 +1,10 @@
 #pragma once
-// A road ribbon along a polyline: level across, asphalt with painted lines,
-// gravel shoulders sloping down to the ground. Points are in the object's
-// space; the physics and the terrain read the same geometry as drawn.
+// A road ribbon along a polyline: level across, a carriageway (asphalt with
+// painted lines, or gravel or dirt) and gravel shoulders sloping down to the
+// ground. Points are in the object's space; the physics and the terrain read
+// the same geometry as drawn.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/render/RoadNetwork.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -31,6 +34,10 @@ public:
     std::string endCap = "none";
 
     static constexpr float kShoulderDrop = 0.45f;
+    std::string surface = "asphalt";              // the carriageway: asphalt, gravel or dirt
+
+    // What a wheel on the carriageway rolls on (the shoulders are gravel).
+    Surface carriageway() const;
 
     // The centre line as drawn (smoothed), object and world space.
     const std::vector<vec3>& centreLine() const;

@@ -32,6 +32,7 @@ const Registration<Terrain> reg("Terrain", [](auto& c) {
         .field("rimHeight", &Terrain::rimHeight)
         .field("heights", &Terrain::heights)
         .field("flatAreas", &Terrain::flatAreas)
+        .field("mudAreas", &Terrain::mudAreas)
         .field("roads", &Terrain::roads)
         .field("roadMargin", &Terrain::roadMargin)
         .field("roadBlend", &Terrain::roadBlend)
@@ -39,6 +40,7 @@ const Registration<Terrain> reg("Terrain", [](auto& c) {
         .color("grassColor", &Terrain::grassColor)
         .color("highColor", &Terrain::highColor)
         .color("rockColor", &Terrain::rockColor)
+        .color("mudColor", &Terrain::mudColor)
         .field("chunkCells", &Terrain::chunkCells)
         .field("detailDistance", &Terrain::detailDistance);
 });
@@ -90,6 +92,7 @@ Terrain::Inputs Terrain::inputs() const {
     in.roadBlend = roadBlend;
     in.heights = heights;
     in.flatAreas = flatAreas;
+    in.mudAreas = mudAreas;
     for (const auto& r : roads) {
         const Object* o = r.get();
         in.roadStamps.push_back(surfaceRevision(o));
@@ -99,6 +102,7 @@ Terrain::Inputs Terrain::inputs() const {
     in.grass = grassColor;
     in.high = highColor;
     in.rock = rockColor;
+    in.mud = mudColor;
     return in;
 }
 
@@ -139,8 +143,8 @@ bool Terrain::sameInputs() const {
     if (!haveBuilt_ || b.size != size || b.resolution != resolution || b.seed != seed || b.amplitude != amplitude ||
         b.featureSize != featureSize || b.baseHeight != baseHeight || b.rimHeight != rimHeight ||
         b.roadMargin != roadMargin || b.roadBlend != roadBlend || !sameBits(b.heights, heights) ||
-        b.flatAreas != flatAreas || b.low != lowColor || b.grass != grassColor || b.high != highColor ||
-        b.rock != rockColor || b.roadStamps.size() != roads.size() * 2)
+        b.flatAreas != flatAreas || b.mudAreas != mudAreas || b.low != lowColor || b.grass != grassColor ||
+        b.high != highColor || b.rock != rockColor || b.mud != mudColor || b.roadStamps.size() != roads.size() * 2)
         return false;
     for (size_t i = 0; i < roads.size(); ++i) {
         const Object* o = roads[i].get();
@@ -297,6 +301,14 @@ void Terrain::ensureBuilt() const {
     ++revision_;
 }
 
+Surface Terrain::surfaceAt(float x, float z) const {
+    for (const vec3& a : mudAreas) {
+        const float dx = x - a.x, dz = z - a.y;
+        if (dx * dx + dz * dz <= a.z * a.z) return Surface::Mud;
+    }
+    return Surface::Grass;
+}
+
 vec4 Terrain::faceColor(const vec3& c, const vec3& n) const {
     const float span = std::max(amplitude, 1.0f);
     const float t = (c.y - baseHeight) / span;
@@ -306,6 +318,8 @@ vec4 Terrain::faceColor(const vec3& c, const vec3& n) const {
     col = glm::mix(col, highColor, smooth01(0.6f, 1.6f, t));
     col = glm::mix(col, lowColor, 0.75f * levelled_.heightAt(c.x, c.z));
     col = glm::mix(col, rockColor, 1.0f - smooth01(0.62f, 0.8f, n.y));
+    // Mud by the facet, so the dark patch is exactly where the wheels sink.
+    if (surfaceAt(c.x, c.z) == Surface::Mud) col = mudColor;
     col = vec4(glm::clamp(vec3(col) * (1.0f + jitter(c) * 0.12f), 0.0f, 1.0f), 1.0f);
     return col;
 }

@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/mesh/MeshData.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -25,6 +26,7 @@ public:
     float rimHeight = 35.0f;              // hills rising toward the edges; 0: none
     std::vector<float> heights;           // optional n x n grid over the area, added (row by row along +z)
     std::vector<vec3> flatAreas;          // (x, z, radius) in object space, levelled to baseHeight
+    std::vector<vec3> mudAreas;           // (x, z, radius) in object space: mud instead of grass
     std::vector<Ref<Object>> roads;       // objects with a Road or a RoadJunction: the ground is levelled under them
     float roadMargin = 6.0f;              // level ground beyond the road's edge, metres
     float roadBlend = 22.0f;              // distance over which the hills come back
@@ -32,6 +34,7 @@ public:
     vec4 grassColor{0.4f, 0.58f, 0.27f, 1.0f};
     vec4 highColor{0.6f, 0.6f, 0.38f, 1.0f};
     vec4 rockColor{0.52f, 0.47f, 0.42f, 1.0f};
+    vec4 mudColor{0.33f, 0.25f, 0.17f, 1.0f};
     int chunkCells = 16;                  // cells along a drawn chunk's side
     float detailDistance = 260.0f;        // full detail this near, halved per band beyond
 
@@ -58,6 +61,8 @@ public:
     // and turned about y). Outside the area the edge height continues.
     float heightAt(float x, float z) const;
     const HeightGrid& grid() const;       // object space
+    // What a wheel at (x, z) in object space rolls on: grass, or mud in a mud area.
+    Surface surfaceAt(float x, float z) const;
     const MeshData& mesh() const;         // object space, coloured
     MeshData worldMesh() const;
     uint64_t revision() const;
@@ -70,9 +75,9 @@ private:
         int resolution = 0, seed = 0;
         float amplitude = 0, featureSize = 0, baseHeight = 0, rimHeight = 0, roadMargin = 0, roadBlend = 0;
         std::vector<float> heights;
-        std::vector<vec3> flatAreas;
+        std::vector<vec3> flatAreas, mudAreas;
         std::vector<uint64_t> roadStamps;  // revision and transform of each road
-        vec4 low{0}, grass{0}, high{0}, rock{0};
+        vec4 low{0}, grass{0}, high{0}, rock{0}, mud{0};
         bool operator==(const Inputs&) const = default;
     };
     Inputs inputs() const;

@@ -1,7 +1,8 @@
 #pragma once
 // The physics under a driven truck, as the vehicle kit sees it: wheels on the
-// truck object's rigid body, with the air drag, rolling resistance and
-// anti-roll bars a raycast vehicle leaves out. The physics backend builds it
+// truck object's rigid body, with the air drag, anti-roll bars and rolling
+// resistance a raycast vehicle leaves out; each wheel's grip and rolling
+// resistance come from the surface it stands on (Surface.h). The physics backend builds it
 // (bullet/RaycastTruck); the drivetrain that decides the forces is the kit's.
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/vehicle/Surface.h"
 
 namespace ch {
 
@@ -30,11 +32,10 @@ struct ChassisTuning {
     float dampingCompression = 2.6f;
     float dampingRelaxation = 3.6f;
     float maxSuspensionForce = 200000.0f; // N per wheel; 6000 sinks a loaded truck
-    float grip = 1.3f;                    // tyre friction coefficient
+    float grip = 1.3f;                    // tyre friction coefficient on asphalt
     float rollInfluence = 0.12f;          // 1: side forces roll the body fully
     float antiRoll = 260000.0f;           // N per m of difference across an axle
     float dragArea = 6.5f;                // m^2, drag coefficient times frontal area
-    float rollingResistance = 0.007f;     // of the weight
 };
 
 struct WheelState {
@@ -43,6 +44,7 @@ struct WheelState {
     float spin = 0;            // radians rolled
     bool grounded = false;
     float slip = 0;            // 0 gripping .. 1 sliding
+    Surface surface = Surface::Asphalt;  // under it, while grounded
 };
 
 class TruckPhysics {

@@ -46,7 +46,7 @@ public:
     float maxTorque = 1500.0f;          // N m
     float topSpeed = 90.0f;             // km/h
     float reverseSpeed = 16.0f;         // km/h
-    float grip = 1.3f;                  // tyre friction coefficient
+    float grip = 1.3f;                  // tyre friction coefficient on asphalt
     float brakeForce = 60000.0f;        // N, all wheels together
     float handbrakeForce = 45000.0f;    // N, rear axles together
     float maxSteerAngle = 32.0f;        // degrees at a crawl

@@ -66,7 +66,10 @@ void GroundShape::build() {
         }
         indices.assign(m.indices.begin(), m.indices.end());
         // The ribbon marks its shoulders' vertices with u < 0, as Road colours them.
-        const Surface top = r->carriageway();
+        // A junction is paved as the first road it joins.
+        const Road* paved = r;
+        if (!paved && !j->roads.empty() && j->roads.front()) paved = j->roads.front()->get<Road>();
+        const Surface top = paved ? paved->carriageway() : Surface::Asphalt;
         triangleSurfaces.reserve(indices.size() / 3);
         for (size_t i = 0; i + 2 < indices.size(); i += 3)
             triangleSurfaces.push_back(m.uvs[size_t(indices[i])].x < 0 ? Surface::Gravel : top);

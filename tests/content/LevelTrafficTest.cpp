@@ -14,6 +14,7 @@
 #include "levelsetup/StartPlacement.h"
 #include "platform/mesh/MeshData.h"
 #include "platform/render/Road.h"
+#include "platform/render/RoadJunction.h"
 #include "platform/vehicle/Route.h"
 #include "world/Traffic.h"
 #include "world/TrafficPaths.h"
@@ -45,8 +46,21 @@ float toSegment(const vec3& p, const vec3& a, const vec3& b) {
 }
 
 // How far off the nearest road's centre line p lies, less that road's half width.
-// Metres past the road's edge (or, with `shoulder`, past its shoulder's).
+bool insideXZ(const std::vector<vec3>& poly, const vec3& p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].z > p.z) != (poly[j].z > p.z) &&
+            p.x < (poly[j].x - poly[i].x) * (p.z - poly[i].z) / (poly[j].z - poly[i].z) + poly[i].x)
+            in = !in;
+    return in;
+}
+
+std::vector<std::vector<vec3>> junctionOutlines;  // of the scene under test, set by the test
+
+// Metres past the road's edge (or, with `shoulder`, past its shoulder's); 0 inside a junction.
 float offRoad(const std::vector<Road*>& roads, const vec3& p, bool shoulder = false) {
+    for (const auto& o : junctionOutlines)
+        if (insideXZ(o, p)) return 0;
     float best = 1e9f;
     for (const Road* r : roads)
         best = std::min(best, mesh::distanceToPolylineXZ(r->worldCentreLine(), p) - r->width * 0.5f -
@@ -64,6 +78,10 @@ TEST_P(LevelTraffic, OnRoadsClearOfEveryLevelsTruckAndInEveryLevel) {
     std::vector<Road*> roads;
     collect(*map, roads);
     ASSERT_FALSE(roads.empty());
+    std::vector<RoadJunction*> junctions;
+    collect(*map, junctions);
+    junctionOutlines.clear();
+    for (const RoadJunction* j : junctions) junctionOutlines.push_back(j->worldOutline());
     std::vector<Traffic*> traffic;
     for (const auto& root : h.engine->scene().roots()) collect(*root, traffic);
     ASSERT_FALSE(traffic.empty());

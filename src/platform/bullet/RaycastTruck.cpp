@@ -17,14 +17,15 @@ constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.225f;
 
 // The stock raycaster takes the nearest hit of any kind: a trigger volume on
-// the road would count as ground and the truck would drop through it.
+// the road would count as ground and the truck would drop through it, and a
+// fence top or a traffic car would lift it. Wheels stand on the ground only.
 struct SolidRaycaster : btVehicleRaycaster {
     RigidBody::Body* body = nullptr;
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         if (!body || !body->world) return nullptr;
         btVector3 p, n;
         btScalar f = 1;
-        const btCollisionObject* hit = body->world->raycastSolid(from, to, body->rb.get(), p, n, f);
+        const btCollisionObject* hit = body->world->raycastSolid(from, to, body->rb.get(), p, n, f, RayHits::Ground);
         if (!hit) return nullptr;
         result.m_hitPointInWorld = p;
         result.m_hitNormalInWorld = n;

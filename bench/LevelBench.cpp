@@ -165,6 +165,8 @@ void BM_LevelFrameWithSolidProps(benchmark::State& state) {
     }
     countSimulated(state);
     state.counters["props"] = props;
+    if (auto* w = dynamic_cast<ch::BulletPhysicsWorld*>(level->engine->physics()))
+        state.counters["cells"] = double(w->propCellCount());
 }
 BENCHMARK(BM_LevelFrameWithSolidProps)->Unit(benchmark::kMicrosecond);
 

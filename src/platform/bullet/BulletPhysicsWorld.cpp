@@ -26,7 +26,7 @@ constexpr float kMinMass = 0.001f;
 constexpr int kGroundIndex = 1;
 // Props are grouped in square patches of the map this wide (m): few enough
 // objects for Bullet's per-object loops, few enough props to refit one.
-constexpr float kPropCell = 200.0f;
+constexpr float kPropCell = 400.0f;
 constexpr int kSceneryMask = PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic);
 
 btTransform bodyFrameOf(const Object& o, const glm::vec3& com) {

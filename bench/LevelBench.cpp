@@ -2,9 +2,11 @@
 // it with the truck on the autopilot, the game's logic alone and with
 // physics; and the test track driven the same way. Targets: a load within
 // 100 ms, a logic frame within 20 us, and a headless drive with physics at
-// 1500 simulated seconds a second or more (sim_s_per_s).
+// 1500 simulated seconds a second or more (sim_s_per_s). With every tree,
+// fence, house and post of the map solid, a frame with physics within 50 us.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +16,10 @@
 #include "HeadlessGame.h"
 #include "platform/Object.h"
 #include "platform/ScenarioHooks.h"
+#include "platform/Scene.h"
+#include "platform/bullet/BoxCollider.h"
+#include "platform/bullet/CylinderCollider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -86,6 +92,83 @@ void BM_LevelFrameWithPhysics(benchmark::State& state) {
     countSimulated(state);
 }
 BENCHMARK(BM_LevelFrameWithPhysics)->Unit(benchmark::kMicrosecond);
+
+// The map's props made solid in code, as the content will have them: a trunk
+// for each tree, a post for each lamp, a box for each fence, rock and building.
+struct PropCollider {
+    const char* model;
+    bool trunk;
+    float radius;  // trunk
+    glm::vec3 size;  // box
+    float height, centreY;
+};
+
+int makePropsSolid(ch::Object& o) {
+    static const PropCollider kProps[] = {
+        {"pine_low", true, 0.25f, {}, 2.4f, 1.2f},
+        {"pine_tree", true, 0.25f, {}, 2.4f, 1.2f},
+        {"round_tree", true, 0.28f, {}, 3.2f, 1.6f},
+        {"broadleaf_low", true, 0.27f, {}, 3.0f, 1.5f},
+        {"street_lamp", true, 0.11f, {}, 7.0f, 3.5f},
+        {"oil_storage_tank", true, 6.0f, {}, 10.4f, 5.2f},
+        {"fence", false, 0, {4.16f, 1.3f, 0.16f}, 0, 0.65f},
+        {"road_barrier", false, 0, {3.0f, 1.0f, 0.12f}, 0, 0.5f},
+        {"rock", false, 0, {2.8f, 1.8f, 2.4f}, 0, 0.9f},
+        {"house", false, 0, {8.0f, 6.0f, 7.0f}, 0, 3.0f},
+        {"warehouse", false, 0, {24.0f, 8.8f, 16.0f}, 0, 4.4f},
+    };
+    int made = 0;
+    const auto* mesh = o.get<ch::MeshRenderer>();
+    if (mesh && mesh->mesh == "model" && !o.get<ch::BoxCollider>()) {
+        for (const PropCollider& p : kProps) {
+            if (mesh->model != p.model) continue;
+            const glm::vec3 s = mesh->size;
+            if (p.trunk) {
+                auto* c = o.add<ch::CylinderCollider>();
+                c->radius = p.radius * std::max(s.x, s.z);
+                c->height = p.height * s.y;
+                c->center = glm::vec3(0, p.centreY * s.y, 0);
+            } else {
+                auto* c = o.add<ch::BoxCollider>();
+                c->size = p.size * s;
+                c->center = glm::vec3(0, p.centreY * s.y, 0);
+            }
+            ++made;
+            break;
+        }
+    }
+    for (const auto& child : o.children()) made += makePropsSolid(*child);
+    return made;
+}
+
+void BM_LevelFrameWithSolidProps(benchmark::State& state) {
+    auto level = std::make_unique<Level>(true);
+    auto solid = [&] {
+        int n = 0;
+        for (const auto& root : level->engine->scene().roots()) n += makePropsSolid(*root);
+        level->frames(60);
+        return n;
+    };
+    const int props = solid();
+    letParsingFinish();
+    long frames = 0;
+    for (auto _ : state) {
+        level->engine->frame(kFrame);
+        if (++frames % 6000 == 0) {
+            state.PauseTiming();
+            level.reset();
+            level = std::make_unique<Level>(true);
+            solid();
+            letParsingFinish();
+            state.ResumeTiming();
+        }
+    }
+    countSimulated(state);
+    state.counters["props"] = props;
+    if (auto* w = dynamic_cast<ch::BulletPhysicsWorld*>(level->engine->physics()))
+        state.counters["cells"] = double(w->propCellCount());
+}
+BENCHMARK(BM_LevelFrameWithSolidProps)->Unit(benchmark::kMicrosecond);
 
 // The proving ground's circuit on the autopilot, lap after lap.
 void BM_TestTrackFrameWithPhysics(benchmark::State& state) {

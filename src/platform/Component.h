@@ -40,6 +40,8 @@ public:
     // Built-in parts hook these to follow "active and enabled" (audio, physics).
     virtual void onEnable() {}
     virtual void onDisable() {}
+    // Its object's world transform changed, once the object watches it.
+    virtual void transformChanged() {}
 
     // Platform calls every component may use.
     vec3 position() const;

@@ -132,6 +132,8 @@ std::string Object::path() const { return parent_ ? parent_->path() + "/" + name
 void Object::markTransformDirty() {
     worldDirty_ = true;
     version_ = ++g_transformVersion;
+    if (transformWatched_)
+        for (auto& c : components_) c->transformChanged();
     for (auto& c : children_) c->markTransformDirty();
 }
 

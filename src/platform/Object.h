@@ -66,6 +66,9 @@ public:
     vec3 up() const { return rotation() * vec3(0, 1, 0); }
     // Bumped whenever this object's world transform may have changed.
     uint64_t transformVersion() const;
+    // From now on its components hear of every such change (transformChanged),
+    // so scenery that never moves is never looked at.
+    void watchTransform() { transformWatched_ = true; }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -102,6 +105,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyedChildren_ = false;
+    bool transformWatched_ = false;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

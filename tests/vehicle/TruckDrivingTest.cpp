@@ -167,7 +167,9 @@ TEST(TruckDriving, AParkedTruckSitsOnItsSpringsAndHoldsOnASlopeWithoutCreepOrJit
     Object* ramp = t.h.engine->scene().addRoot(std::make_unique<Object>("Ramp"));
     ramp->setPosition(vec3(-60, -0.5f, 0));
     ramp->setLocalEulerAngles(vec3(-6, 0, 0));
-    ramp->add<BoxCollider>()->size = vec3(14, 1, 60);
+    auto* deck = ramp->add<BoxCollider>();
+    deck->size = vec3(14, 1, 60);
+    deck->ground = true;  // wheels roll on it
     truck.setPosition(vec3(-60, 1.0f, 0));
     truck.setLocalEulerAngles(vec3(-6, 0, 0));
     t.seconds(4);

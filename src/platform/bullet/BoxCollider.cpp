@@ -9,7 +9,7 @@ namespace ch {
 
 namespace {
 const Registration<BoxCollider> reg("BoxCollider", [](auto& c) {
-    c.field("size", &BoxCollider::size).field("center", &BoxCollider::center);
+    c.field("size", &BoxCollider::size).field("center", &BoxCollider::center).field("ground", &BoxCollider::ground);
 });
 }  // namespace
 
@@ -29,15 +29,21 @@ void BoxCollider::onEnable() {
     if (attachedBody()) {
         w->colliderChanged(*this);
     } else {
-        w->addStaticBox(*this);
+        object().watchTransform();
+        w->addProp(*this);
     }
 }
 
 void BoxCollider::onDisable() {
     BulletPhysicsWorld* w = BulletPhysicsWorld::current();
     if (!w) return;
-    w->removeStaticBox(*this);
+    w->removeProp(*this);
     w->colliderChanged(*this);
+}
+
+void BoxCollider::transformChanged() {
+    if (!liveState) return;
+    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->propChanged(*this);
 }
 
 void BoxCollider::worldBox(vec3& centre, quat& rotation, vec3& halfExtents) const {

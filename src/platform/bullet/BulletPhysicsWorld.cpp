@@ -11,6 +11,7 @@
 #include "platform/Scene.h"
 #include "platform/bullet/BulletBody.h"
 #include "platform/bullet/BoxCollider.h"
+#include "platform/bullet/CylinderCollider.h"
 #include "platform/bullet/GroundShapes.h"
 #include "platform/bullet/RigidBody.h"
 #include "platform/bullet/TriggerVolume.h"
@@ -26,6 +27,15 @@ constexpr int kGroundTag = 0x67726e64;
 const GroundShape* groundOf(const btCollisionObject& o) {
     return o.getUserIndex() == kGroundTag ? static_cast<const GroundShape*>(o.getUserPointer()) : nullptr;
 }
+
+// Boxes that wheels roll on (ramps, docks) carry this user index; the
+// terrain and roads carry kGroundTag.
+constexpr int kGroundIndex = 1;
+bool standsOn(const btCollisionObject& o) { return o.getUserIndex() == kGroundIndex || o.getUserIndex() == kGroundTag; }
+// Props are grouped in square patches of the map this wide (m): few enough
+// objects for Bullet's per-object loops, few enough props to refit one.
+constexpr float kPropCell = 400.0f;
+constexpr int kSceneryMask = PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic);
 
 btTransform bodyFrameOf(const Object& o, const glm::vec3& com) {
     const glm::quat r = o.rotation();
@@ -95,12 +105,24 @@ void collectParts(const Object& o, std::vector<RigidBody::Body::Part>& out, cons
 
 }  // namespace
 
-struct BulletPhysicsWorld::StaticBox {
-    Ref<BoxCollider> collider;
-    std::unique_ptr<btBoxShape> shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+struct BulletPhysicsWorld::Prop {
+    Ref<Component> collider;
+    std::unique_ptr<btConvexInternalShape> shape;
+    PropCell* cell = nullptr;
+    int child = -1;  // its place among the cell's children
+    // A box that wheels roll on stands alone, where wheel rays look.
+    std::unique_ptr<btCollisionObject> alone;
+    bool aloneInWorld = false;
+    int changedSlot = -1;  // its entry in changedProps_
+};
+
+struct BulletPhysicsWorld::PropCell {
+    std::unique_ptr<btCompoundShape> shape = std::make_unique<btCompoundShape>(true, 0);
     btCollisionObject object;
-    uint64_t version = 0;
-    glm::vec3 size{-1.0f}, center{0.0f}, half{-1.0f};
+    std::vector<Prop*> members;  // in the order of the shape's children
+    bool inWorld = false;
+    bool touched = false;
+    bool shrank = false;  // its bounds may now be too wide
 };
 
 struct BulletPhysicsWorld::Trigger {
@@ -143,13 +165,16 @@ BulletPhysicsWorld::BulletPhysicsWorld()
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Each step refreshes the bounds of what is awake only. Scenery sleeps, as
     // Bullet keeps its own static bodies, and whatever moves it (syncGround,
-    // syncStaticBoxes) updates its bounds there and then.
+    // syncProps) updates its bounds there and then.
     world_->setForceUpdateAllAabbs(false);
 }
 
 BulletPhysicsWorld::~BulletPhysicsWorld() {
     for (RigidBody* b : std::vector<RigidBody*>(bodies_)) removeBody(*b);
-    for (auto& s : statics_) world_->removeCollisionObject(&s->object);
+    for (auto& [c, p] : props_)
+        if (p->aloneInWorld) world_->removeCollisionObject(p->alone.get());
+    for (auto& [key, cell] : cells_)
+        if (cell->inWorld) world_->removeCollisionObject(&cell->object);
     for (auto& g : ground_)
         if (g->inWorld) world_->removeCollisionObject(&g->object);
 }
@@ -330,58 +355,135 @@ void BulletPhysicsWorld::colliderChanged(BoxCollider& c) {
 
 // ---- fixed scenery ------------------------------------------------------------
 
-void BulletPhysicsWorld::addStaticBox(BoxCollider& c) {
-    for (auto& s : statics_)
-        if (s->collider.get() == &c) return;
-    auto s = std::make_unique<StaticBox>();
-    s->collider = &c;
-    s->object.setCollisionShape(s->shape.get());
-    s->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    s->object.setActivationState(ISLAND_SLEEPING);
-    s->object.setFriction(0.8f);
-    world_->addCollisionObject(&s->object, PhysicsGroup::Static,
-                               PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
-    statics_.push_back(std::move(s));
-}
-
-void BulletPhysicsWorld::removeStaticBox(BoxCollider& c) {
-    auto it = std::find_if(statics_.begin(), statics_.end(), [&](auto& s) { return s->collider.get() == &c; });
-    if (it == statics_.end()) return;
-    world_->removeCollisionObject(&(*it)->object);
-    statics_.erase(it);
-}
-
-void BulletPhysicsWorld::syncStaticBoxes() {
-    for (size_t i = 0; i < statics_.size();) {
-        StaticBox& s = *statics_[i];
-        BoxCollider* c = s.collider.get();
-        if (!c) {  // gone without saying so
-            world_->removeCollisionObject(&s.object);
-            statics_.erase(statics_.begin() + long(i));
-            continue;
-        }
-        ++i;
-        const Object& o = c->object();
-        if (o.transformVersion() == s.version && c->size == s.size && c->center == s.center) continue;
-        glm::vec3 centre, half;
-        glm::quat rot;
-        c->worldBox(centre, rot, half);
-        s.object.setWorldTransform(btTransform(toBt(rot), toBt(centre)));
-        if (half != s.half) {
-            // Out and back in, so no contact keeps the old shape.
-            world_->removeCollisionObject(&s.object);
-            s.shape = std::make_unique<btBoxShape>(toBt(half));
-            s.object.setCollisionShape(s.shape.get());
-            world_->addCollisionObject(&s.object, PhysicsGroup::Static,
-                                       PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
-            s.half = half;
-        } else {
-            world_->updateSingleAabb(&s.object);
-        }
-        s.version = o.transformVersion();
-        s.size = c->size;
-        s.center = c->center;
+void BulletPhysicsWorld::addProp(Component& c) {
+    auto& slot = props_[&c];
+    if (slot && slot->collider.get() == &c) return;
+    if (slot) {  // one that died unannounced, at the same address
+        if (slot->changedSlot >= 0) changedProps_[size_t(slot->changedSlot)] = nullptr;
+        leaveCell(*slot);
     }
+    slot = std::make_unique<Prop>();
+    slot->collider = &c;
+    propChanged(c);
+}
+
+void BulletPhysicsWorld::removeProp(Component& c) {
+    auto it = props_.find(&c);
+    if (it == props_.end()) return;
+    Prop& p = *it->second;
+    if (p.changedSlot >= 0) changedProps_[size_t(p.changedSlot)] = nullptr;
+    leaveCell(p);
+    props_.erase(it);
+}
+
+void BulletPhysicsWorld::propChanged(Component& c) {
+    auto it = props_.find(&c);
+    if (it == props_.end() || it->second->changedSlot >= 0) return;
+    it->second->changedSlot = int(changedProps_.size());
+    changedProps_.push_back(it->second.get());
+}
+
+size_t BulletPhysicsWorld::propCellCount() const {
+    return size_t(std::count_if(cells_.begin(), cells_.end(), [](const auto& kv) { return kv.second->inWorld; }));
+}
+
+void BulletPhysicsWorld::touchCell(PropCell& c) {
+    if (c.touched) return;
+    c.touched = true;
+    touchedCells_.push_back(&c);
+}
+
+void BulletPhysicsWorld::leaveCell(Prop& p) {
+    if (p.aloneInWorld) {
+        world_->removeCollisionObject(p.alone.get());
+        p.aloneInWorld = false;
+    }
+    PropCell* cell = p.cell;
+    if (!cell) return;
+    // The compound moves its last child into the gap: so do its members.
+    cell->shape->removeChildShapeByIndex(p.child);
+    Prop* last = cell->members.back();
+    cell->members[size_t(p.child)] = last;
+    last->child = p.child;
+    cell->members.pop_back();
+    cell->shrank = true;
+    touchCell(*cell);
+    p.cell = nullptr;
+    p.child = -1;
+}
+
+void BulletPhysicsWorld::placeProp(Prop& p) {
+    Component* c = p.collider.get();
+    leaveCell(p);  // before its old shape goes
+    if (!c) return;
+    glm::vec3 centre;
+    glm::quat rot;
+    bool ground = false;
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        glm::vec3 half;
+        box->worldBox(centre, rot, half);
+        p.shape = std::make_unique<btBoxShape>(toBt(half));
+        ground = box->ground;
+    } else {
+        float radius = 0, halfHeight = 0;
+        static_cast<CylinderCollider*>(c)->worldCylinder(centre, rot, radius, halfHeight);
+        p.shape = std::make_unique<btCylinderShape>(btVector3(radius, halfHeight, radius));
+    }
+    const btTransform where(toBt(rot), toBt(centre));
+    if (ground) {
+        if (!p.alone) {
+            p.alone = std::make_unique<btCollisionObject>();
+            p.alone->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            p.alone->setActivationState(ISLAND_SLEEPING);
+            p.alone->setFriction(0.8f);
+            p.alone->setUserIndex(kGroundIndex);
+        }
+        p.alone->setCollisionShape(p.shape.get());
+        p.alone->setWorldTransform(where);
+        world_->addCollisionObject(p.alone.get(), PhysicsGroup::Static, kSceneryMask);
+        p.aloneInWorld = true;
+        return;
+    }
+    const auto cx = int32_t(std::floor(centre.x / kPropCell)), cz = int32_t(std::floor(centre.z / kPropCell));
+    auto& cell = cells_[(uint64_t(uint32_t(cx)) << 32) | uint32_t(cz)];
+    if (!cell) {
+        cell = std::make_unique<PropCell>();
+        cell->object.setCollisionShape(cell->shape.get());
+        cell->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        cell->object.setActivationState(ISLAND_SLEEPING);
+        cell->object.setFriction(0.8f);
+    }
+    cell->shape->addChildShape(where, p.shape.get());
+    p.cell = cell.get();
+    p.child = int(cell->members.size());
+    cell->members.push_back(&p);
+    touchCell(*cell);
+}
+
+void BulletPhysicsWorld::syncProps() {
+    if (changedProps_.empty() && touchedCells_.empty()) return;
+    // Placing may not add to the list (it moves nothing), so walk it as it is.
+    for (Prop* p : changedProps_) {
+        if (!p) continue;
+        p->changedSlot = -1;
+        placeProp(*p);
+    }
+    changedProps_.clear();
+    for (PropCell* cell : touchedCells_) {
+        cell->touched = false;
+        const bool on = !cell->members.empty();
+        if (on && cell->shrank) cell->shape->recalculateLocalAabb();
+        cell->shrank = false;
+        if (on && cell->inWorld) {
+            world_->updateSingleAabb(&cell->object);
+        } else if (on) {
+            world_->addCollisionObject(&cell->object, PhysicsGroup::Static, kSceneryMask);
+        } else if (cell->inWorld) {
+            world_->removeCollisionObject(&cell->object);
+        }
+        cell->inWorld = on;
+    }
+    touchedCells_.clear();
 }
 
 // ---- terrain and roads --------------------------------------------------------------
@@ -413,6 +515,7 @@ void BulletPhysicsWorld::addNewGround(Scene& scene) {
         g->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         g->object.setActivationState(ISLAND_SLEEPING);
         g->object.setFriction(0.9f);
+        g->object.setUserIndex(kGroundTag);
         ground_.push_back(std::move(g));
     }
 }
@@ -440,8 +543,7 @@ void BulletPhysicsWorld::syncGround() {
         }
         if (on == g->inWorld) continue;
         if (on) {
-            world_->addCollisionObject(&g->object, PhysicsGroup::Static,
-                                       PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic));
+            world_->addCollisionObject(&g->object, PhysicsGroup::Static, kSceneryMask);
         } else {
             world_->removeCollisionObject(&g->object);
         }
@@ -588,15 +690,17 @@ void rayTestRoad(const btCollisionObject& road, const MeshRayGrid& grid, btColli
 const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from, const btVector3& to,
                                                           const btCollisionObject* ignore, btVector3& hitPoint,
                                                           btVector3& hitNormal, btScalar& fraction,
-                                                          int* triangle) const {
+                                                          int* triangle, RayHits hits) const {
     struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* ignore;
+        bool groundOnly;
         int triangle = -1;
-        SolidOnly(const btVector3& a, const btVector3& b, const btCollisionObject* ig)
-            : ClosestRayResultCallback(a, b), ignore(ig) {}
+        SolidOnly(const btVector3& a, const btVector3& b, const btCollisionObject* ig, bool ground)
+            : ClosestRayResultCallback(a, b), ignore(ig), groundOnly(ground) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj == ignore || !obj->hasContactResponse()) return false;
+            if (groundOnly && !standsOn(*obj)) return false;
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
             // A road is tested here, in the broadphase's order, by its grid;
             // Bullet is told to skip it.
@@ -613,7 +717,7 @@ const btCollisionObject* BulletPhysicsWorld::raycastSolid(const btVector3& from,
             return ClosestRayResultCallback::addSingleResult(hit, normalInWorldSpace);
         }
     };
-    SolidOnly cb(from, to, ignore);
+    SolidOnly cb(from, to, ignore, hits == RayHits::Ground);
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
     hitPoint = cb.m_hitPointWorld;
@@ -662,7 +766,7 @@ void BulletPhysicsWorld::fixedStep(float dt) {
         else if (groundStructure_ != e->scene().structureVersion()) addNewGround(e->scene());
     }
     syncGround();
-    syncStaticBoxes();
+    syncProps();
     // Hooks may switch things on and off: walk a copy, skip what left.
     const std::vector<RigidBody*> bodies = bodies_;
     auto stillHere = [&](RigidBody* b) { return std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end(); };

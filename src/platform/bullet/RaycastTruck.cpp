@@ -17,9 +17,10 @@ constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.225f;
 
 // The stock raycaster takes the nearest hit of any kind: a trigger volume on
-// the road would count as ground and the truck would drop through it. It
-// also notes what each wheel stands on: the vehicle casts one ray per wheel,
-// in wheel order, so the count since `restart` says whose ray this is.
+// the road would count as ground and the truck would drop through it, and a
+// fence top or a traffic car would lift it: wheels stand on the ground only.
+// It also notes what each wheel stands on: the vehicle casts one ray per
+// wheel, in wheel order, so the count since `restart` says whose ray this is.
 struct SolidRaycaster : btVehicleRaycaster {
     RigidBody::Body* body = nullptr;
     std::vector<Surface> surfaces;
@@ -31,7 +32,8 @@ struct SolidRaycaster : btVehicleRaycaster {
         btVector3 p, n;
         btScalar f = 1;
         int triangle = -1;
-        const btCollisionObject* hit = body->world->raycastSolid(from, to, body->rb.get(), p, n, f, &triangle);
+        const btCollisionObject* hit =
+            body->world->raycastSolid(from, to, body->rb.get(), p, n, f, &triangle, RayHits::Ground);
         if (!hit) return nullptr;
         if (wheel < surfaces.size()) surfaces[wheel] = BulletPhysicsWorld::surfaceOf(*hit, triangle, p);
         result.m_hitPointInWorld = p;

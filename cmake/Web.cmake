@@ -68,7 +68,9 @@ target_link_options(crudehaul PRIVATE ${common_link}
   --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/crudehaul.pre.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${font}@${font}" "SHELL:--preload-file ${font_bold}@${font_bold}"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/README.md")
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/README.md"
+  # What the world is made from stays with the makers; the game reads what it made.
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/source")
 set_property(TARGET crudehaul APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/crudehaul.pre.js)
 if(CRUDEHAUL_WERROR)
   target_compile_options(crudehaul PRIVATE -Werror)

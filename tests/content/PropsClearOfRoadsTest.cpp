@@ -12,6 +12,7 @@
 
 #include "engine/EngineHarness.h"
 #include "platform/bullet/BoxCollider.h"
+#include "platform/bullet/CylinderCollider.h"
 #include "platform/bullet/TriggerVolume.h"
 #include "platform/render/Road.h"
 #include "platform/render/Terrain.h"
@@ -49,6 +50,22 @@ Footprint footprintOf(const BoxCollider& box) {
     f.axisZ = glm::normalize(vec2(z.x, z.z));
     f.half = vec2(half.x, half.z);
     f.base = c.y - half.y;
+    return f;
+}
+
+// A trunk or a post: the square round its circle, turned with it.
+Footprint footprintOf(const CylinderCollider& cyl) {
+    vec3 c;
+    quat q;
+    float r = 0, halfHeight = 0;
+    cyl.worldCylinder(c, q, r, halfHeight);
+    const vec3 x = q * vec3(1, 0, 0), z = q * vec3(0, 0, 1);
+    Footprint f;
+    f.centre = vec2(c.x, c.z);
+    f.axisX = glm::normalize(vec2(x.x, x.z));
+    f.axisZ = glm::normalize(vec2(z.x, z.z));
+    f.half = vec2(r, r);
+    f.base = c.y - halfHeight;
     return f;
 }
 
@@ -93,7 +110,7 @@ std::string pathOf(const Object& o) {
 }
 
 struct Solid {
-    BoxCollider* box;
+    Footprint footprint;
     std::string where;
 };
 
@@ -113,26 +130,33 @@ TEST_P(PropsClearOfRoads, SolidsStandOnTheGroundOutOfEveryLaneAndRoute) {
 
     // What stands in the highland, and each level's own props.
     std::vector<BoxCollider*> boxes;
+    std::vector<CylinderCollider*> cylinders;
     collect(*map, boxes);
+    collect(*map, cylinders);
     std::vector<Route*> routes;
     for (int n = 1; n <= 10; ++n) {
         const std::string world = "Levels/Level" + std::to_string(n);
         Object* level = h.find(world);
         ASSERT_NE(level, nullptr) << world;
         collect(*level, routes);
-        if (Object* props = h.find(world + "/Level")) collect(*props, boxes);
+        if (Object* props = h.find(world + "/Level")) {
+            collect(*props, boxes);
+            collect(*props, cylinders);
+        }
     }
     std::vector<Solid> solids;
     // Triggers are not solid, and traffic moves along the lanes it is made for.
     for (BoxCollider* b : boxes) {
         const std::string where = pathOf(b->object());
-        if (!dynamic_cast<TriggerVolume*>(b) && where.find("/Traffic/") == std::string::npos) solids.push_back({b, where});
+        if (!dynamic_cast<TriggerVolume*>(b) && where.find("/Traffic/") == std::string::npos)
+            solids.push_back({footprintOf(*b), where});
     }
+    for (CylinderCollider* c : cylinders) solids.push_back({footprintOf(*c), pathOf(c->object())});
     ASSERT_GT(solids.size(), 20u);
 
     for (const Solid& s : solids) {
         SCOPED_TRACE(s.where);
-        const Footprint f = footprintOf(*s.box);
+        const Footprint& f = s.footprint;
         for (const Road* r : roads) {
             const float need = r->width * 0.5f + r->shoulderWidth;
             const float d = lineToFootprint(r->worldCentreLine(), f);

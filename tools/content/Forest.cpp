@@ -25,8 +25,8 @@ int letter(char c) {
 }
 }  // namespace
 
-YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& roads,
-                      const std::vector<Footprint>& keepClear) {
+YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& roads, const Placer& placer) {
+    const std::vector<Footprint>& keepClear = placer.footprints();
     const vec3 origin = f.point(f.need(f.root, "origin"));
     const float cell = float(f.number(f.need(f.root, "cell")));
     const float roadClear = float(f.number(f.need(f.root, "roadClearance")));
@@ -78,12 +78,8 @@ YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& road
                     mr["model"] = model;
                     mr["size"] = vec({s, s, s});
                     tree["components"]["MeshRenderer"] = mr;
-                    if (const YAML::Node solid = kind["solid"]) {
-                        // The trunk, scaled with the tree.
-                        YAML::Node c(YAML::NodeType::Map);
-                        for (auto it = solid.begin(); it != solid.end(); ++it) c[it->first.Scalar()] = it->second;
-                        tree["components"]["CylinderCollider"] = c;
-                    }
+                    const YAML::Node c = placer.colliderFor(model, vec3(s));
+                    for (auto it = c.begin(); it != c.end(); ++it) tree["components"][it->first.Scalar()] = it->second;
                     out.push_back(tree);
                 }
             }

@@ -11,7 +11,7 @@
 
 namespace ch::content {
 
-YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& roads,
-                      const std::vector<Footprint>& keepClear);
+// Trees keep clear of what the placer has stood so far, and are as solid as solids.yaml says.
+YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& roads, const Placer& placer);
 
 }  // namespace ch::content

@@ -10,6 +10,8 @@
 namespace ch::content {
 
 namespace {
+constexpr float kGateMargin = 1.0f;  // metres of gateway beside a road's shoulder
+
 vec3 vec3Of(const SourceFile& f, const YAML::Node& n, vec3 fallback) {
     if (!n) return fallback;
     return f.point(n);
@@ -50,6 +52,39 @@ vec2 Placer::halfSize(const YAML::Node& obj) const {
     return half * vec2(scale.x, scale.z);
 }
 
+void Placer::setSolids(const SourceFile& f) {
+    solids_ = f.need(f.root, "models");
+    if (!solids_.IsMap()) f.fail(solids_, "'models' must be a map of model name to its collider");
+    for (auto it = solids_.begin(); it != solids_.end(); ++it) {
+        const YAML::Node c = it->second;
+        if (!c.IsMap() || c.size() != 1 || (!c["BoxCollider"] && !c["CylinderCollider"]))
+            f.fail(c, "a solid model has one BoxCollider or CylinderCollider");
+    }
+}
+
+YAML::Node Placer::colliderFor(const std::string& model, const vec3& size) const {
+    YAML::Node out(YAML::NodeType::Map);
+    if (!solids_ || !solids_[model]) return out;
+    const YAML::Node c = solids_[model];
+    auto scaled = [&](const YAML::Node& v, const vec3& by) {
+        return vec({v[0].as<float>() * by.x, v[1].as<float>() * by.y, v[2].as<float>() * by.z});
+    };
+    if (const YAML::Node b = c["BoxCollider"]) {
+        YAML::Node box(YAML::NodeType::Map);
+        box["size"] = scaled(b["size"], size);
+        if (b["center"]) box["center"] = scaled(b["center"], size);
+        out["BoxCollider"] = box;
+    } else {
+        const YAML::Node y = c["CylinderCollider"];
+        YAML::Node cyl(YAML::NodeType::Map);
+        cyl["radius"] = numNode(y["radius"].as<float>() * std::max(size.x, size.z));
+        cyl["height"] = numNode(y["height"].as<float>() * size.y);
+        if (y["center"]) cyl["center"] = scaled(y["center"], size);
+        out["CylinderCollider"] = cyl;
+    }
+    return out;
+}
+
 YAML::Node Placer::placeOne(const SourceFile& f, const YAML::Node& obj) {
     if (!obj.IsMap()) f.fail(obj, "an object must be a map");
     YAML::Node out(YAML::NodeType::Map);
@@ -72,6 +107,24 @@ YAML::Node Placer::placeOne(const SourceFile& f, const YAML::Node& obj) {
             footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(halfSize(obj).x, halfSize(obj).y)});
         }
         out[k] = it->second;
+    }
+    // A solid model stands solid unless the object says how itself.
+    if (const YAML::Node comps = obj["components"]; comps && comps["MeshRenderer"] && !comps["BoxCollider"] &&
+                                                     !comps["CylinderCollider"]) {
+        const YAML::Node mr = comps["MeshRenderer"];
+        if (mr["model"]) {
+            vec3 size(1.0f);
+            if (const YAML::Node sz = mr["size"]; sz && sz.size() == 3)
+                size = vec3(sz[0].as<float>(1), sz[1].as<float>(1), sz[2].as<float>(1));
+            const YAML::Node c = colliderFor(mr["model"].Scalar(), size);
+            if (c.size()) {
+                YAML::Node withCollider(YAML::NodeType::Map);
+                for (auto it = out["components"].begin(); it != out["components"].end(); ++it)
+                    withCollider[it->first.Scalar()] = it->second;
+                for (auto it = c.begin(); it != c.end(); ++it) withCollider[it->first.Scalar()] = it->second;
+                out["components"] = withCollider;
+            }
+        }
     }
     return out;
 }
@@ -98,6 +151,18 @@ YAML::Node Placer::place(const SourceFile& f, const YAML::Node& list) {
         const float yaw = glm::degrees(std::atan2(d.x, d.z)) - 90.0f;
         for (int i = 0; i < n; ++i) {
             const float t = n > 1 ? float(i) / float(n - 1) : 0.0f;
+            // A gap where the row meets a road: a gateway, not a fence across the lane.
+            if (roads_) {
+                const vec3 at(a.x + d.x * t, 0.0f, a.z + d.z * t);
+                bool onRoad = false;
+                for (size_t r = 0; r < roads_->size() && !onRoad; ++r)
+                    onRoad = mesh::distanceToPolylineXZ(roads_->road(int(r)).centreLine(), at) <
+                             roads_->halfWidth(int(r)) + every * 0.5f + kGateMargin;
+                if (onRoad) {
+                    ++numbered[name];
+                    continue;
+                }
+            }
             YAML::Node copy(YAML::NodeType::Map);
             copy["name"] = name + std::to_string(++numbered[name]);
             YAML::Node p(YAML::NodeType::Sequence);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Land.h"
+#include "RoadNet.h"
 #include "Source.h"
 
 namespace ch::content {
@@ -23,6 +24,12 @@ public:
     YAML::Node place(const SourceFile& f, const YAML::Node& list);
     YAML::Node placeOne(const SourceFile& f, const YAML::Node& obj);
     const std::vector<Footprint>& footprints() const { return footprints_; }
+    // The colliders of solid models (solids.yaml), scaled to a drawn size;
+    // an empty map for a model that is not solid.
+    void setSolids(const SourceFile& f);
+    // A row of copies leaves a gap where it would stand on one of these roads.
+    void setRoads(const RoadNet* roads) { roads_ = roads; }
+    YAML::Node colliderFor(const std::string& model, const vec3& size) const;
     // Half sizes of what the object shows along its own x and z.
     vec2 halfSize(const YAML::Node& obj) const;
 
@@ -30,6 +37,8 @@ private:
     const Land& land_;
     std::string contentDir_;
     std::vector<Footprint> footprints_;
+    YAML::Node solids_;
+    const RoadNet* roads_ = nullptr;
 };
 
 }  // namespace ch::content

@@ -84,7 +84,7 @@ std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer&
     }
     YAML::Node trees(YAML::NodeType::Map);
     trees["name"] = "Forest";
-    trees["children"] = growForest(forest, land, roads, placer.footprints());
+    trees["children"] = growForest(forest, land, roads, placer);
     kids.push_back(trees);
     YamlText out;
     out.line("prefab:");
@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
             if (!roads.raised(p.road)) roadObjects.push_back(p.object.get());
         land.levelUnder(roadObjects);
         Placer placer(land, content);
+        placer.setSolids(SourceFile::load(src + "/solids.yaml"));
+        placer.setRoads(&roads);
         std::vector<std::pair<std::string, std::string>> files;
         files.push_back({"prefabs/Highland.yaml", highland(src, roads, land, placer)});
         files.push_back({"scenes/Environment.yaml",

@@ -225,36 +225,40 @@ TEST(SoundFile, TheEngineClimbsAsTheTruckGathersSpeed) {
 }
 
 TEST(SoundFile, ALevelFinishSoundsWithoutClipping) {
-    int code = -1;
-    // Level 1 of mode 1 on the autopilot, to the finish and past the jingle.
-    const Sound s = play(
+    // Level 1 of mode 1 on the autopilot, to the finish and past the jingle:
+    // once as played, and once with the music switched off, where the jingle
+    // stands alone (the music's notes, in the same key, would tint a projection
+    // onto the clip as much as the jingle's own volume does).
+    const std::string level =
         "set pref 1CH int 1\nset pref Restart int 0\nset pref Level int 1\nload Environment\nframes 1\n"
         "press InStructionPannel[Levels/Level1/Instructions].Skip\nwait 3.2\nautopilot on\n"
-        "until 130 expect active /Hud/Clock false\nwait 6\n",
-        &code);
+        "until 130 expect active /Hud/Clock false\nwait 6\n";
+    int code = -1;
+    const Sound s = play(level, &code);
     ASSERT_EQ(code, 0);
     figures("level 1 to its finish", s);
-    // The level ends on the frame the script's `until` saw the clock go;
-    // the jingle starts there, at the start of a frame's samples. Over the
-    // music it is found by projecting the mix onto the clip: what is left is
-    // the volume it plays at, whatever the music does meanwhile.
+    const Sound alone = play("set pref S int 1\n" + level, &code);
+    ASSERT_EQ(code, 0);
+    // The level ends on the frame the script's `until` saw the clock go; the
+    // jingle starts there, at the start of a frame's samples.
     constexpr size_t kFrameSamples = kRate / 60;
     auto clip = AudioLibrary::wait("finish")->floats();
     double clipEnergy = 0;
     for (float v : clip) clipEnergy += double(v) * v;
-    const size_t end = at(s.seconds() - 6.0) / kFrameSamples * kFrameSamples;
+    const size_t end = at(alone.seconds() - 6.0) / kFrameSamples * kFrameSamples;
     double gain = 0, finish = 0;
     for (int f = -3; f <= 3; ++f) {
         const size_t t0 = end + size_t(long(f) * long(kFrameSamples));
         double dot = 0;
-        for (size_t k = 0; k < clip.size() && t0 + k < s.left.size(); ++k)
-            dot += 0.5 * (double(s.left[t0 + k]) + s.right[t0 + k]) * clip[k];
+        for (size_t k = 0; k < clip.size() && t0 + k < alone.left.size(); ++k)
+            dot += 0.5 * (double(alone.left[t0 + k]) + alone.right[t0 + k]) * clip[k];
         if (dot / clipEnergy > gain) gain = dot / clipEnergy, finish = double(t0) / kRate;
     }
-    std::printf("sound: finish jingle at %.2f s at volume %.3f; rms %.4f before, %.4f with it, %.4f after; "
-                "peak %.3f\n",
-                finish, gain, rms(s, finish - 3, finish), rms(s, finish, finish + 2.2), rms(s, finish + 3.5, finish + 5.5),
-                peak(s, finish, finish + 2.2));
+    const double played = s.seconds() - 6.0;
+    std::printf("sound: finish jingle at %.2f s at volume %.3f; over the music rms %.4f before, %.4f with it, "
+                "%.4f after; peak %.3f\n",
+                finish, gain, rms(s, played - 3, played), rms(s, played, played + 2.2),
+                rms(s, played + 3.5, played + 5.5), peak(s, played, played + 2.2));
     EXPECT_NEAR(gain, 0.9, 0.1) << "the level-complete sound at its volume";
     EXPECT_LT(peak(s), kFullScale);
     EXPECT_EQ(clicks(s), std::vector<double>{}) << "no clicks";

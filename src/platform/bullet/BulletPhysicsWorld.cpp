@@ -1,4 +1,5 @@
 #include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/Time.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -765,7 +766,12 @@ void BulletPhysicsWorld::fixedStep(float dt) {
         if (groundScene_ != &e->scene()) scanGround(e->scene());
         else if (groundStructure_ != e->scene().structureVersion()) addNewGround(e->scene());
     }
-    syncGround();
+    // The ground changes only between frames (scripts and loads): its shapes
+    // are looked over once a frame, not at every step of it.
+    if (groundFrame_ != Time::frameCount() || groundFrame_ < 0) {
+        groundFrame_ = Time::frameCount();
+        syncGround();
+    }
     syncProps();
     // Hooks may switch things on and off: walk a copy, skip what left.
     const std::vector<RigidBody*> bodies = bodies_;

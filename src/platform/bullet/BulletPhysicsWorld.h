@@ -96,6 +96,7 @@ public:
     static Surface surfaceOf(const btCollisionObject& hit, int triangle, const btVector3& point);
 
 private:
+    long groundFrame_ = -1;  // the frame whose first step looked the ground over
     struct Prop;
     struct PropCell;  // the props of one patch of the map, in one compound shape
     struct Trigger;

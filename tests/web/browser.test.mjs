@@ -244,7 +244,7 @@ class Thumb {
     this.button = [0, -1, 1].reduce((best, b) => (miss(b) < miss(best) ? b : best), this.button);
     // Pedals with hysteresis. The brake only while it is advised firmly, so
     // well above a crawl: held at a standstill it would reverse. (Driving
-    // forward there is no brake pedal: the thumb is just off the gas.)
+    // forward there is no brake pedal: the thumb takes the handbrake.)
     this.gas = this.gas ? advice.gas > 0.22 : advice.gas >= 0.3;
     this.brake = !this.gas && (this.brake ? advice.brake > 0.3 : advice.brake >= 0.5);
     return { gas: this.gas, brake: this.brake, left: this.button < 0, right: this.button > 0 };
@@ -299,8 +299,9 @@ async function driveToFinish(game, { timeout = 170_000 } = {}) {
       const at = (n) => { const c = g.center(n); return c && { x: r.left + c.x, y: r.top + c.y }; };
       const spots = Object.fromEntries(Object.entries(${JSON.stringify(names)}).map(([k, n]) => [k, at(n)]));
       // The brake pedal has the gas pedal's place only in reverse gear (the
-      // REVERSE switch gone); driving forward a touch there is on the gas.
-      if (g.center(${JSON.stringify(UI.reverseGear)})) spots.brake = null;
+      // REVERSE switch gone); driving forward a touch there is on the gas, so
+      // a driver slowing for a turn thumbs the handbrake instead.
+      if (g.center(${JSON.stringify(UI.reverseGear)})) spots.brake = at(${JSON.stringify(UI.handbrake)});
       else spots.gas = null;
       resolve({ advice: g.autopilot(), lock2: g.pref('Lock2'), timeUp: g.center(${JSON.stringify(UI.timeUp)}),
         frames: g.state().framesDrawn, now: performance.now(), at: spots });

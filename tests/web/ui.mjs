@@ -18,6 +18,7 @@ export const UI = {
   steering: '/Hud/Setting',
   gas: '/Hud/Gas',
   brake: '/Hud/DR/Brake',
+  handbrake: '/Hud/HandBrake',
   reverseGear: '/Hud/DR/RB',
   left: '/Hud/Left',
   right: '/Hud/Right',

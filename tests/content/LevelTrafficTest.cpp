@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Outline.h"
 #include "engine/EngineHarness.h"
 #include "levelsetup/StartPlacement.h"
 #include "platform/mesh/MeshData.h"
@@ -46,15 +47,6 @@ float toSegment(const vec3& p, const vec3& a, const vec3& b) {
 }
 
 // How far off the nearest road's centre line p lies, less that road's half width.
-bool insideXZ(const std::vector<vec3>& poly, const vec3& p) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].z > p.z) != (poly[j].z > p.z) &&
-            p.x < (poly[j].x - poly[i].x) * (p.z - poly[i].z) / (poly[j].z - poly[i].z) + poly[i].x)
-            in = !in;
-    return in;
-}
-
 std::vector<std::vector<vec3>> junctionOutlines;  // of the scene under test, set by the test
 
 // Metres past the road's edge (or, with `shoulder`, past its shoulder's); 0 inside a junction.

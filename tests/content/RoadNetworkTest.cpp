@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Outline.h"
 #include "engine/EngineHarness.h"
 #include "levelsetup/StartPlacement.h"
 #include "platform/mesh/MeshData.h"
@@ -40,15 +41,6 @@ std::vector<vec3> along(const std::vector<vec3>& line, float step) {
     }
     if (!line.empty()) out.push_back(line.back());
     return out;
-}
-
-bool insideXZ(const std::vector<vec3>& poly, const vec3& p) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].z > p.z) != (poly[j].z > p.z) &&
-            p.x < (poly[j].x - poly[i].x) * (p.z - poly[i].z) / (poly[j].z - poly[i].z) + poly[i].x)
-            in = !in;
-    return in;
 }
 
 struct Network {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
+#include "levels/LevelDrive.h"
 #include "play/GameTime.h"
 #include "platform/Time.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
@@ -18,32 +19,12 @@
 namespace ch::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using drive::kFrame;
+using drive::need;
+using drive::press;
+using drive::runUntil;
+
 constexpr float kSpacing = 10.0f;  // m between the straight line's points
-
-Object* need(EngineHarness& h, const std::string& path) {
-    Object* o = h.find(path);
-    if (!o) throw std::runtime_error("no object " + path + " in " + h.engine->scene().name());
-    return o;
-}
-
-void press(EngineHarness& h, const std::string& path, const char* handler) {
-    if (!h.engine->callHandler(*need(h, path), handler)) throw std::runtime_error(path + " has no handler " + handler);
-}
-
-template <class Done>
-bool runUntil(EngineHarness& h, double limit, Done done, double& took) {
-    const double from = Time::time();
-    while (Time::time() - from < limit) {
-        h.engine->frame(kFrame);
-        if (done()) {
-            took = Time::time() - from;
-            return true;
-        }
-    }
-    took = limit;
-    return false;
-}
 
 const Terrain* groundOf(Scene& scene) {
     for (Component* c : scene.componentsInOrder())
@@ -115,13 +96,7 @@ enum class Way { Road, Straight };
 // the autopilot; at most `cap` game seconds.
 Outcome drive(int mode, int level, Way way, double cap) {
     EngineHarness h(gameContent(), mode == 1 ? "Environment" : "Environment2");
-    const std::string m = mode == 1 ? "" : "2";
-    h.prefs.setInt(mode == 1 ? "Restart" : "Restart2", 1);
-    h.prefs.setInt("1CH", 1);
-    for (int n = 2; n <= 10; ++n) h.prefs.setInt(m + "Lock" + std::to_string(n), 1);
-    h.engine->setPhysics(createBulletWorld());
-    h.engine->start();
-    h.frames(1);
+    drive::openMode(h, mode, 1);
 
     const std::string world = "Levels/Level" + std::to_string(level);
     Outcome out;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
+#include "levels/LevelDrive.h"
 #include "play/GameTime.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/ScenarioHooks.h"
@@ -17,6 +18,11 @@
 
 namespace ch::test {
 namespace {
+
+using drive::kFrame;
+using drive::need;
+using drive::press;
+using drive::runUntil;
 
 struct LevelRun {
     int mode, level, truck;
@@ -29,45 +35,10 @@ struct Outcome {
     int limit = 0;        // the level's clock
 };
 
-constexpr double kFrame = 1.0 / 60.0;
-
-Object* need(EngineHarness& h, const std::string& path) {
-    Object* o = h.find(path);
-    if (!o) throw std::runtime_error("no object " + path + " in " + h.engine->scene().name());
-    return o;
-}
-
-void press(EngineHarness& h, const std::string& path, const char* handler) {
-    if (h.engine->callHandler(*need(h, path), handler)) return;
-    throw std::runtime_error(path + " has no handler " + handler);
-}
-
-// Game seconds until `done` holds, at most `limit`; false if it never did.
-template <class Done>
-bool runUntil(EngineHarness& h, double limit, Done done, double& took) {
-    const double from = Time::time();
-    while (Time::time() - from < limit) {
-        h.engine->frame(kFrame);
-        if (done()) {
-            took = Time::time() - from;
-            return true;
-        }
-    }
-    took = limit;
-    return false;
-}
 
 Outcome drive(const LevelRun& r) {
     EngineHarness h(gameContent(), r.mode == 1 ? "Environment" : "Environment2");
-    const std::string m = r.mode == 1 ? "" : "2";
-    h.prefs.setInt(r.mode == 1 ? "Restart" : "Restart2", 1);
-    h.prefs.setInt("1CH", r.truck == 1);
-    h.prefs.setInt("2CH", r.truck == 2);
-    h.prefs.setInt("3CH", r.truck == 3);
-    for (int n = 2; n <= 10; ++n) h.prefs.setInt(m + "Lock" + std::to_string(n), 1);
-    h.engine->setPhysics(createBulletWorld());
-    h.engine->start();
-    h.frames(1);
+    drive::openMode(h, r.mode, r.truck);
 
     const std::string world = "Levels/Level" + std::to_string(r.level);
     Outcome out;

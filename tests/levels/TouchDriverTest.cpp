@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
+#include "levels/LevelDrive.h"
 #include "play/GameTime.h"
 #include "platform/Time.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
@@ -32,6 +33,11 @@
 namespace ch::test {
 namespace {
 
+using drive::kFrame;
+using drive::need;
+using drive::press;
+using drive::runUntil;
+
 // Game seconds between seeing and pressing.
 constexpr double kReaction = 0.2;
 // A steering button is held or left for at least this long: a thumb taps, it
@@ -44,12 +50,6 @@ constexpr float kOffRoad = 14.0f;
 constexpr double kOffRoadSeconds = 4.0, kFlippedSeconds = 2.0, kStuckSeconds = 20.0;
 // A change of speed (m/s) in one frame that no brake or engine gives: a blow.
 constexpr float kJolt = 4.0f;
-
-Object* need(EngineHarness& h, const std::string& path) {
-    Object* o = h.find(path);
-    if (!o) throw std::runtime_error("no object " + path + " in " + h.engine->scene().name());
-    return o;
-}
 
 // The buttons ease the truck's steering toward full lock at kSteerRate a
 // second (quicker back toward straight): a thumb learns this feel and
@@ -189,17 +189,6 @@ void tap(EngineHarness& h, const std::string& path) {
     h.frames(1);
 }
 
-// Game seconds until `done` holds, at most `limit`; false if it never did.
-template <class Done>
-bool runUntil(EngineHarness& h, double limit, Done done) {
-    const double from = Time::time();
-    while (Time::time() - from < limit) {
-        h.frames(1);
-        if (done()) return true;
-    }
-    return false;
-}
-
 // Where the truck is along the route and how far off its line, looked for
 // near where it was (routes may pass close to themselves).
 struct RouteTrack {
@@ -274,13 +263,7 @@ std::string at(const RouteTrack& r) {
 Outcome drive(int mode, int level) {
     const auto wallFrom = std::chrono::steady_clock::now();
     EngineHarness h(gameContent(), mode == 1 ? "Environment" : "Environment2");
-    const std::string m = mode == 1 ? "" : "2";
-    h.prefs.setInt(mode == 1 ? "Restart" : "Restart2", 1);
-    h.prefs.setInt("1CH", 1);
-    for (int n = 2; n <= 10; ++n) h.prefs.setInt(m + "Lock" + std::to_string(n), 1);
-    h.engine->setPhysics(createBulletWorld());
-    h.engine->start();
-    h.frames(1);
+    drive::openMode(h, mode, 1);
     VehicleScenario::releaseAll();
 
     const std::string world = "Levels/Level" + std::to_string(level);

@@ -270,6 +270,11 @@ void Engine::frame(double realDt) {
     }
     const double gameDt = advanceTime(realDt);
     ++frameCount;
+    inFrame = true;
+    struct FrameEnds {
+        bool& flag;
+        ~FrameEnds() { flag = false; }
+    } frameEnds{inFrame};
 
     // 1. Input and UI.
     if (!polled) pollInput();

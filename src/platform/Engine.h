@@ -133,6 +133,7 @@ public:
     float deltaTime = 0, unscaledDeltaTime = 0;
     double time = 0, realtime = 0;
     long frameCount = 0;
+    bool inFrame = false;  // between the start and the end of frame()
     double fixedAccumulator = 0;
     // Listener volume and quitting.
     float listenerVolume = 1.0f;

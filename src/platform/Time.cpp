@@ -13,4 +13,8 @@ long frameCount() {
     Engine* e = Engine::currentOrNull();
     return e ? e->frameCount : 0;
 }
+long checkingFrame() {
+    Engine* e = Engine::currentOrNull();
+    return e && e->inFrame ? e->frameCount : -1;
+}
 }  // namespace ch::Time

@@ -1,5 +1,7 @@
 #include "platform/render/Road.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
+#include "platform/Time.h"
 
 namespace ch {
 
@@ -118,8 +121,16 @@ void barrierCap(MeshData& m, const JunctionArm& a) {
 }  // namespace
 
 void Road::ensureBuilt() const {
+    // Asked many times a frame (by the ground, the junctions, physics): the
+    // fields are compared once in it.
+    const long frame = Time::checkingFrame();
+    if (haveBuilt_ && frame >= 0 && checkedFrame_ == frame) return;
+    checkedFrame_ = frame;
     const Inputs& b = built_;
-    if (haveBuilt_ && b.points == points && b.width == width && b.shoulderWidth == shoulderWidth && b.color == color &&
+    // The points as bytes: the quickest look for the usual answer, the same.
+    const bool samePoints = b.points.size() == points.size() &&
+                            (points.empty() || std::memcmp(b.points.data(), points.data(), points.size() * sizeof(vec3)) == 0);
+    if (haveBuilt_ && samePoints && b.width == width && b.shoulderWidth == shoulderWidth && b.color == color &&
         b.shoulderColor == shoulderColor && b.smooth == smooth && b.loop == loop && b.startCap == startCap &&
         b.endCap == endCap)
         return;

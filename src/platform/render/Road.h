@@ -66,6 +66,7 @@ private:
     mutable std::vector<vec3> line_;
     mutable MeshData mesh_;
     mutable uint64_t revision_ = 0;
+    mutable long checkedFrame_ = -1;
 };
 
 }  // namespace ch

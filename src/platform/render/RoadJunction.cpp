@@ -1,5 +1,7 @@
 #include "platform/render/RoadJunction.h"
 
+#include "platform/Time.h"
+
 #include <cstdio>
 
 #include "platform/Object.h"
@@ -28,6 +30,9 @@ std::vector<uint64_t> RoadJunction::stamps() const {
 }
 
 void RoadJunction::ensureBuilt() const {
+    const long frame = Time::checkingFrame();
+    if (haveBuilt_ && frame >= 0 && checkedFrame_ == frame) return;
+    checkedFrame_ = frame;
     std::vector<uint64_t> now = stamps();
     if (haveBuilt_ && now == builtStamps_ && builtColor_ == color && builtShoulder_ == shoulderColor) return;
     builtStamps_ = std::move(now);

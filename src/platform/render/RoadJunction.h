@@ -38,6 +38,7 @@ private:
     mutable std::vector<JunctionArm> arms_;
     mutable JunctionPatch patch_;
     mutable uint64_t revision_ = 0;
+    mutable long checkedFrame_ = -1;
 };
 
 }  // namespace ch

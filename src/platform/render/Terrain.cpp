@@ -9,6 +9,7 @@
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
+#include "platform/Time.h"
 #include "platform/render/Road.h"
 #include "platform/render/RoadJunction.h"
 
@@ -155,6 +156,9 @@ bool Terrain::sameInputs() const {
 }
 
 void Terrain::ensureBuilt() const {
+    const long frame = Time::checkingFrame();
+    if (haveBuilt_ && frame >= 0 && checkedFrame_ == frame) return;
+    checkedFrame_ = frame;
     if (sameInputs()) return;
     Inputs now = inputs();
     if (!heights.empty()) {

@@ -91,6 +91,7 @@ private:
     mutable HeightGrid grid_;
     mutable MeshData mesh_;
     mutable uint64_t revision_ = 0;
+    mutable long checkedFrame_ = -1;
     mutable HeightGrid levelled_;  // how much each vertex was levelled, 0..1
     mutable bool haveMesh_ = false;
     mutable std::vector<Piece> pieces_;

@@ -91,6 +91,32 @@ YAML::Node Placer::placeOne(const SourceFile& f, const YAML::Node& obj) {
     const YAML::Node pos = obj["position"];
     const float lift = obj["lift"] ? float(f.number(obj["lift"])) : 0.0f;
     const vec3 rot = vec3Of(f, obj["rotation"], vec3(0.0f));
+    // `onRoad: true`: stands on the road there, tilted with its grade (a bay at a spur's end).
+    if (obj["onRoad"] && obj["onRoad"].as<bool>(false) && pos && pos.IsSequence() && pos.size() == 2 && roads_) {
+        const vec3 p = f.point(pos);
+        const Spot at = roads_->nearest(p);
+        const vec3 c = roads_->centre(at);
+        const vec3 a = roads_->centre(Spot{at.road, at.s - 2.0f}), b = roads_->centre(Spot{at.road, at.s + 2.0f});
+        const vec3 along = b - a;
+        const float run = glm::length(vec2(along.x, along.z));
+        const float grade = run > 0 ? along.y / run : 0.0f;
+        const vec3 dir = glm::normalize(vec3(along.x, 0, along.z));
+        const vec3 facing(std::sin(glm::radians(rot.y)), 0, std::cos(glm::radians(rot.y)));
+        const float pitch = -glm::degrees(std::atan(grade * glm::dot(dir, facing)));
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            const std::string k = it->first.Scalar();
+            if (k == "onRoad" || k == "lift") continue;
+            if (k == "position") {
+                out["position"] = vec({p.x, c.y + lift, p.z});
+            } else if (k == "rotation") {
+                out["rotation"] = vec({pitch, rot.y, rot.z});
+            } else {
+                out[k] = it->second;
+            }
+        }
+        footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(halfSize(obj).x, halfSize(obj).y)});
+        return out;
+    }
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string k = it->first.Scalar();
         if (k == "lift") continue;

@@ -13,3 +13,9 @@ add_test(NAME content.start_broken
 set_tests_properties(content.start_broken PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 60)
 # The generated content is what content/source makes, byte for byte.
 add_test(NAME content.generated COMMAND crudehaul_content --check --content ${CMAKE_SOURCE_DIR}/content)
+# A bad source is named at its file, line and column, and nothing is written.
+add_test(NAME content.generated_broken
+  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:crudehaul_content>
+    "-DARGS=--content|tests/fixtures/worldgen-broken|--out|${CMAKE_CURRENT_BINARY_DIR}/worldgen-broken"
+    -DWORKDIR=${CMAKE_SOURCE_DIR} -DEXIT=2 -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/fixtures/worldgen-broken/check.expected
+    -P ${CMAKE_SOURCE_DIR}/tools/expect-output.cmake)

@@ -766,10 +766,11 @@ void BulletPhysicsWorld::fixedStep(float dt) {
         if (groundScene_ != &e->scene()) scanGround(e->scene());
         else if (groundStructure_ != e->scene().structureVersion()) addNewGround(e->scene());
     }
-    // The ground changes only between frames (scripts and loads): its shapes
-    // are looked over once a frame, not at every step of it.
-    if (groundFrame_ != Time::frameCount() || groundFrame_ < 0) {
-        groundFrame_ = Time::frameCount();
+    // The ground changes only between frames (scripts and loads): while a
+    // frame runs, its shapes are looked over at its first step only.
+    const long frame = Time::checkingFrame();
+    if (frame < 0 || frame != groundFrame_) {
+        groundFrame_ = frame;
         syncGround();
     }
     syncProps();

@@ -399,11 +399,6 @@ const std::vector<Terrain::Piece>& Terrain::pieces() const {
 
 float Terrain::heightAt(float x, float z) const {
     ensureBuilt();
-    return heightAtAsBuilt(x, z);
-}
-
-float Terrain::heightAtAsBuilt(float x, float z) const {
-    if (!haveBuilt_) ensureBuilt();
     const mat4& w = object().worldMatrix();
     const vec3 local = vec3(glm::inverse(w) * vec4(x, 0.0f, z, 1.0f));
     const float h = grid_.heightAt(local.x, local.z);

@@ -60,10 +60,6 @@ public:
     // Ground height under the world point (x, z) (the object may be moved
     // and turned about y). Outside the area the edge height continues.
     float heightAt(float x, float z) const;
-    // The same on the ground as last built, without looking whether its
-    // inputs (and its roads') changed since: for many looks in one frame
-    // after a heightAt. Each look at the inputs walks every road's points.
-    float heightAtAsBuilt(float x, float z) const;
     const HeightGrid& grid() const;       // object space
     // What a wheel at (x, z) in object space rolls on: grass, or mud in a mud area.
     Surface surfaceAt(float x, float z) const;

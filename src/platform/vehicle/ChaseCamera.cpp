@@ -89,13 +89,7 @@ float ChaseCamera::ground(float x, float z) {
                 if ((t = findTerrain(*r))) break;
         terrain_ = t;
     }
-    if (!t) return -1e9f;
-    // The first look of a frame checks the ground is up to date; the rest trust it.
-    if (groundFrame_ != Time::frameCount()) {
-        groundFrame_ = Time::frameCount();
-        return t->heightAt(x, z);
-    }
-    return t->heightAtAsBuilt(x, z);
+    return t ? t->heightAt(x, z) : -1e9f;
 }
 
 void ChaseCamera::snap() { haveState_ = false; }

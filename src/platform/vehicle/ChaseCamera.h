@@ -56,7 +56,6 @@ public:
 private:
     float ground(float x, float z);
     Ref<Terrain> terrain_;
-    long groundFrame_ = -1;  // the frame whose first look at the ground checked it
     bool haveState_ = false;
     float yaw_ = 0;
     float slope_ = 0;      // radians the truck's nose is up, eased

@@ -117,7 +117,7 @@ std::vector<vec3> levelStarts(const SourceFile& f) {
     return out;
 }
 
-ModeOutput makeMode(const SourceFile& f, const std::string& frameFile, const Land& land, RoadNet& roads,
+std::string makeMode(const SourceFile& f, const std::string& frameFile, const Land& land, RoadNet& roads,
                     Placer& placer) {
     YamlText traffic;
     {
@@ -213,7 +213,7 @@ ModeOutput makeMode(const SourceFile& f, const std::string& frameFile, const Lan
     }
     if (!sawTraffic || !sawLevels)
         throw SourceError(frameFile + ": needs the lines '  # generated: traffic' and '  # generated: levels'");
-    return ModeOutput{out};
+    return out;
 }
 
 }  // namespace ch::content

@@ -10,11 +10,8 @@
 
 namespace ch::content {
 
-struct ModeOutput {
-    std::string scene;  // the scene file's text
-};
-
-ModeOutput makeMode(const SourceFile& levels, const std::string& frameFile, const Land& land, RoadNet& roads,
+// The scene file's text.
+std::string makeMode(const SourceFile& levels, const std::string& frameFile, const Land& land, RoadNet& roads,
                     Placer& placer);
 // Where each level's drive starts, so the roads hold their height there.
 std::vector<vec3> levelStarts(const SourceFile& levels);

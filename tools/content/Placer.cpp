@@ -114,7 +114,8 @@ YAML::Node Placer::placeOne(const SourceFile& f, const YAML::Node& obj) {
                 out[k] = it->second;
             }
         }
-        footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(halfSize(obj).x, halfSize(obj).y)});
+        const vec2 half = halfSize(obj);
+        footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(half.x, half.y)});
         return out;
     }
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -130,7 +131,8 @@ YAML::Node Placer::placeOne(const SourceFile& f, const YAML::Node& obj) {
         }
         if (k == "position" && pos.IsSequence() && pos.size() == 3) {
             const vec3 p = f.point(pos);
-            footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(halfSize(obj).x, halfSize(obj).y)});
+            const vec2 half = halfSize(obj);
+            footprints_.push_back(Footprint{vec2(p.x, p.z), std::max(half.x, half.y)});
         }
         out[k] = it->second;
     }

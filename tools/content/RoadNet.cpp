@@ -82,7 +82,6 @@ void RoadNet::load(const SourceFile& f) {
         const std::string n = f.text(it->first);
         if (nodes_.count(n)) f.fail(it->first, "node '" + n + "' named twice");
         Node node;
-        node.where = it->second;
         // [x, z], or { at: [x, z], cap: barrier } for a dead end with a barrier across it.
         const YAML::Node at = it->second.IsMap() ? f.need(it->second, "at") : it->second;
         node.at = f.point(at, &node.pinned);
@@ -115,7 +114,6 @@ void RoadNet::load(const SourceFile& f) {
         if (!path.IsSequence() || path.size() < 2) f.fail(path, "a road's path needs two places at least");
         for (const YAML::Node& p : path) {
             Ctl c;
-            c.where = p;
             if (p.IsScalar()) {
                 c.node = p.Scalar();
                 if (!nodes_.count(c.node)) f.fail(p, "no node '" + c.node + "'");
@@ -239,16 +237,6 @@ float RoadNet::halfWidth(int r) const {
 
 float RoadNet::laneOffset(int r) const { return roads_[size_t(r)].width * 0.25f; }
 
-YAML::Node RoadNet::roadFields(int r) const {
-    const RoadDef& d = roads_[size_t(r)];
-    YAML::Node out(YAML::NodeType::Map);
-    for (auto it = d.fields.begin(); it != d.fields.end(); ++it) out[it->first.Scalar()] = it->second;
-    YAML::Node pts(YAML::NodeType::Sequence);
-    for (const vec3& p : d.points) pts.push_back(vec({p.x, p.y, p.z}));
-    out["points"] = pts;
-    return out;
-}
-
 float RoadNet::arcOf(const RoadDef& r, const vec3& p) const { return nearestArc(r.line, r.arc, p, nullptr); }
 
 vec3 RoadNet::along(const RoadDef& r, float s) const {
@@ -364,13 +352,11 @@ std::vector<Stretch> RoadNet::leg(const Spot& a, const Spot& b) const {
 std::vector<Stretch> RoadNet::drive(const Spot& a, const std::vector<std::string>& via, const Spot& b) const {
     std::vector<Spot> stops{a};
     for (const std::string& n : via) {
-        const vec3 p = nodes_.at(n).at;
-        // A node on several roads: stand on the road the drive is on, else any.
+        // A node on several roads is one place: the first road through it will do.
         Spot s;
         for (size_t r = 0; r < roads_.size(); ++r)
             for (const auto& [at, name] : roads_[r].nodesAt)
                 if (name == n && s.road < 0) s = Spot{int(r), at};
-        (void)p;
         stops.push_back(s);
     }
     stops.push_back(b);

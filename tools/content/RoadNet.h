@@ -43,28 +43,23 @@ public:
 
     size_t size() const { return roads_.size(); }
     const std::string& name(int r) const { return roads_[size_t(r)].name; }
-    Object& object(int r) { return *roads_[size_t(r)].object; }
     const Road& road(int r) const { return *roads_[size_t(r)].road; }
     float halfWidth(int r) const;  // to the outer edge of the shoulder
     // A raised road (a bay on a ramp) keeps its written heights and the ground is not levelled under it.
     bool raised(int r) const { return roads_[size_t(r)].raised; }
-    // The road as the content writes it: its fields and the laid points.
-    YAML::Node roadFields(int r) const;
 
     Spot nearest(const vec3& p) const;
     Spot onRoad(const std::string& road, const vec3& p, const SourceFile& f, const YAML::Node& at) const;
     vec3 centre(const Spot& s) const;
     vec3 direction(int road, float s, bool forward) const;
     float length(int road) const;
-    // Points of the right-hand lane along the stretch, `step` metres apart, the
-    // lane offset scaled by `offsetAt(distance from the stretch's start)`.
+    // Points of the right-hand lane along the stretch, `step` metres apart.
     std::vector<vec3> lane(const Stretch& st, float step) const;
     float laneOffset(int road) const;
 
     // Where along the road other roads meet it, metres.
     std::vector<float> junctionsOn(int road) const;
     bool hasNode(const std::string& n) const { return nodes_.count(n) != 0; }
-    vec3 node(const std::string& n) const { return nodes_.at(n).at; }
     // The shortest drive from `a` through the nodes `via` to `b`.
     std::vector<Stretch> drive(const Spot& a, const std::vector<std::string>& via, const Spot& b) const;
     // Every node reachable from every other.
@@ -93,7 +88,6 @@ public:
 private:
     struct Node {
         vec3 at{0};
-        YAML::Node where;
         bool pinned = false;  // [x, y, z]: its height as written
         std::string cap = "round";  // how a road ending here without another ends
         float kerb = -1;            // kerb radius of the junction here; < 0: the network's
@@ -102,7 +96,6 @@ private:
         std::string node;  // or a plain point
         vec3 at{0};
         bool pinned = false;
-        YAML::Node where;
     };
     struct RoadDef {
         std::string name;

@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
         std::vector<std::pair<std::string, std::string>> files;
         files.push_back({"prefabs/Highland.yaml", highland(src, roads, land, placer)});
         files.push_back({"scenes/Environment.yaml",
-                         std::string(kMadeBy) + makeMode(mode1, src + "/Environment.frame.yaml", land, roads, placer).scene});
+                         std::string(kMadeBy) + makeMode(mode1, src + "/Environment.frame.yaml", land, roads, placer)});
         files.push_back({"scenes/Environment2.yaml",
-                         std::string(kMadeBy) + makeMode(mode2, src + "/Environment2.frame.yaml", land, roads, placer).scene});
+                         std::string(kMadeBy) + makeMode(mode2, src + "/Environment2.frame.yaml", land, roads, placer)});
         int differ = 0;
         for (const auto& [name, text] : files) {
             const std::string path = out + "/" + name;

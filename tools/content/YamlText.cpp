@@ -128,7 +128,7 @@ void YamlText::object(const YAML::Node& obj, int indent) {
     const size_t start = lines_.size();
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string key = it->first.Scalar();
-        const YAML::Node& v = it->second;
+        const YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
         if (key == "children" && v.IsSequence()) {
             lines_.push_back(pad + "  children:");
             objects(v, indent + 4);

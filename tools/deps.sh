@@ -3,7 +3,7 @@
 # they are all there already). Extra package names on the command line are
 # installed too (CI adds clang for the fuzz targets).
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake g++ make ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libglm-dev libbullet-dev
   libsqlite3-dev libyaml-cpp-dev libstb-dev fonts-dejavu-core libcli11-dev
   xvfb xauth locales-all xdg-utils librsvg2-bin desktop-file-utils appstream dpkg-dev file "$@")

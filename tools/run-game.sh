@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake --preset default >/dev/null
+bash tools/configure.sh default
 cmake --build --preset default -j "$(nproc)" --target crudehaul
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/crudehaul "$@"

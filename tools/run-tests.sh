@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+began=$SECONDS
 bash tools/deps.sh
-cmake --preset "$preset" >/dev/null
+bash tools/configure.sh "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 
 # Xvfb picks a free display number itself (-displayfd), so runs side by side
@@ -33,7 +34,10 @@ dir=build
 [ "$preset" = default ] || dir="build-$preset"
 grep -h '^playability:' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
 # The phone's build is the same game: its tests belong to every test run.
+echo "run-tests: $preset build and tests took $((SECONDS - began)) s"
 if [ "$preset" = default ] && [ "$rc" -eq 0 ]; then
+  web=$SECONDS
   bash tools/web/test.sh || rc=$?
+  echo "run-tests: the browser build and its tests took $((SECONDS - web)) s"
 fi
 exit "$rc"

@@ -21,7 +21,9 @@ std::string printableAddress(const std::string& address) {
 }
 
 bool isOpenableAddress(const std::string& address, std::string& error) {
-    const std::string shown = "\"" + printableAddress(address) + "\"";
+    std::string shown(1, '"');
+    shown += printableAddress(address);
+    shown += '"';
     size_t sep = address.find("://");
     std::string scheme = sep == std::string::npos ? "" : address.substr(0, sep);
     for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));

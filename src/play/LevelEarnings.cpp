@@ -13,11 +13,17 @@ const Registration<LevelEarnings> reg("LevelEarnings", [](auto& c) {
     c.field("Reward", &LevelEarnings::Reward).field("Cash", &LevelEarnings::Cash);
 });
 
-// Thousands apart with commas, a minus in front: 12345 -> "12,345".
-std::string grouped(int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
-    return (n < 0 ? "-" : "") + digits;
+// Thousands apart with commas, a minus (or a plus when asked) in front:
+// 12345 -> "12,345".
+std::string grouped(int64_t n, bool plus = false) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    if (n < 0 || plus) out += n < 0 ? '-' : '+';
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 }  // namespace
 
@@ -27,7 +33,7 @@ void LevelEarnings::created() { atStart_ = Prefs::getInt("P"); }
 void LevelEarnings::update() {
     const int64_t now = Prefs::getInt("P");
     const int64_t earned = now - atStart_;
-    if (UIText* r = Reward.get()) r->text = (earned >= 0 ? "+" : "") + grouped(earned);
+    if (UIText* r = Reward.get()) r->text = grouped(earned, earned >= 0);
     if (UIText* c = Cash.get()) c->text = grouped(now);
 }
 

@@ -9,7 +9,7 @@ add_test(NAME content.check_broken
     -P ${CMAKE_SOURCE_DIR}/tools/expect-output.cmake)
 set(store ${CMAKE_CURRENT_BINARY_DIR}/scenario-prefs/content-broken.sqlite3)
 add_test(NAME content.start_broken
-  COMMAND sh -c "rm -f '${store}' '${store}-wal' '${store}-shm' && mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/scenario-prefs' && exec '${CMAKE_COMMAND}' -DEXE=$<TARGET_FILE:crudehaul> '-DARGS=--headless|--frames|240|--prefs|${store}|--content|${CRUDEHAUL_BROKEN}' -DWORKDIR=${CMAKE_SOURCE_DIR} -DEXIT=2 -DMATCH=lines -DEXPECTED=${CMAKE_SOURCE_DIR}/${CRUDEHAUL_BROKEN}/start.expected -P ${CMAKE_SOURCE_DIR}/tools/expect-output.cmake")
+  COMMAND sh -c "rm -f '${store}' '${store}-wal' '${store}-shm' && mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/scenario-prefs' && exec '${CMAKE_COMMAND}' '-DEXE=$<TARGET_FILE:crudehaul>' '-DARGS=--headless|--frames|240|--prefs|${store}|--content|${CRUDEHAUL_BROKEN}' '-DWORKDIR=${CMAKE_SOURCE_DIR}' -DEXIT=2 -DMATCH=lines '-DEXPECTED=${CMAKE_SOURCE_DIR}/${CRUDEHAUL_BROKEN}/start.expected' -P '${CMAKE_SOURCE_DIR}/tools/expect-output.cmake'")
 set_tests_properties(content.start_broken PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 60)
 # The generated content is what content/source makes, byte for byte.
 add_test(NAME content.generated COMMAND crudehaul_content --check --content ${CMAKE_SOURCE_DIR}/content)

@@ -119,8 +119,8 @@ std::string reasonFor(int rc, int err, const std::string& path) {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the save file is in use by another program";
     if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "disk full";
     if (err == EROFS) return "the disk is read-only";
-    std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     for (const std::string& file : {path, path + "-wal"}) {
         if (::access(file.c_str(), W_OK) == 0 || errno == ENOENT) continue;
         return errno == EROFS ? "the disk is read-only" : "the save file is read-only";

@@ -209,6 +209,30 @@ TEST(SqlitePrefStore, AnEmptyFileIsAFreshStoreNotMovedAside) {
     EXPECT_TRUE(movedAside(dir).empty());
 }
 
+// A save refused half-way by something SQLite does not roll back itself (a
+// trigger a player added stands in for it) is rolled back by the store: the
+// next save goes through and the file holds it, not the refused half.
+TEST(SqlitePrefStore, ASaveRefusedMidwayIsRolledBackAndTheNextOneLands) {
+    PrefTestDir dir;
+    const std::string path = dir.path("prefs.sqlite3");
+    openPrefStore(path)->setInt("A", 1);
+    handEdit(path, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.int_value = 666 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    {
+        SqlitePrefStorage storage(path);
+        std::string error;
+        EXPECT_FALSE(storage.commit({{"B", PrefValue(int32_t(2))}, {"C", PrefValue(int32_t(666))}}, error));
+        EXPECT_FALSE(error.empty());
+        error.clear();
+        EXPECT_TRUE(storage.commit({{"C", PrefValue(int32_t(3))}}, error)) << error;
+    }
+    const auto rows = SqlitePrefStorage(path).loadAll();
+    EXPECT_EQ(rows.count("B"), 0u) << "the refused save's first half landed";
+    ASSERT_EQ(rows.count("C"), 1u);
+    EXPECT_EQ(std::get<int32_t>(rows.at("C")), 3);
+    EXPECT_EQ(std::get<int32_t>(rows.at("A")), 1);
+}
+
 TEST(SqlitePrefStore, AFileHeldByAnotherRunningCopyIsRefusedWithOneLine) {
     struct Case {
         std::string holder;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/EngineHarness.h"
 #include "platform/Object.h"
@@ -163,6 +164,23 @@ TEST(Particles, OneDrawPerKindCountedInTheStatsAndStillWhilePaused) {
     s.h.engine->timeScale = 1;
     s.h.frames(1);
     EXPECT_NE(s.emitters[0]->particles().front().pos, before.front().pos);
+}
+
+// Drag is a share of the velocity lost per second: after a second at any
+// frame rate a particle thrown at 10 m/s with drag 0.5 goes 10 e^-0.5 m/s.
+TEST(Particles, DragSlowsThemPerSecondWhateverTheFrameRate) {
+    for (double fps : {30.0, 60.0, 144.0}) {
+        ParticleEmitter e;
+        e.rate = 2;
+        e.lifetime = 20;
+        e.velocity = {0, 0, 10};
+        e.drag = 0.5f;
+        e.simulate(0.0, vec3(0), 1.0f);
+        for (int i = 1; i <= int(fps); ++i) e.simulate(double(i) / fps, vec3(0), 1.0f);
+        float slowest = 1e9f;
+        for (const auto& p : e.particles()) slowest = std::min(slowest, glm::length(p.vel));
+        EXPECT_NEAR(slowest, 10.0f * std::exp(-0.5f), 0.06f) << fps << " fps";
+    }
 }
 
 TEST(Particles, NothingIsComputedWhereNothingIsDrawn) {

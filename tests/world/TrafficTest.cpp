@@ -130,6 +130,30 @@ TEST(TrafficPath, ClimbsTowardAHigherNodeNoseUp) {
     EXPECT_NEAR(std::asin(nose.y) * 180.0f / 3.14159265f, std::atan(6.0f / 20.0f) * 180.0f / 3.14159265f, 1.0f);
 }
 
+// The turn is `rot` times the frame time of the way to the heading: a
+// follower facing 90 degrees off its next node turns rot x dt x 90 degrees in
+// one frame (all of it once that share reaches 1), whatever the frame rate.
+TEST(TrafficPath, TurnsItsShareOfTheWayPerSecondNotPerFrame) {
+    struct Case {
+        float rot;
+        double dt;
+        float degrees;
+    };
+    const Case cases[] = {{3, 1.0 / 60, 4.5f}, {3, 1.0 / 30, 9.0f}, {30, 1.0 / 60, 45.0f}, {120, 1.0 / 60, 90.0f}};
+    for (const Case& c : cases) {
+        World w("Traffic");
+        Traffic& car = w.part<Traffic>("CarTwo");
+        w.frames(1);  // on node 0: it heads on for node 1, along +x
+        ASSERT_EQ(car.CurrNodeID, 1);
+        car.rot = c.rot;
+        car.object().setRotation(lookRotation(vec3(0, 0, 1), vec3(0, 1, 0)));
+        w.h.engine->frame(c.dt);
+        const vec3 f = car.object().forward();
+        const float turned = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(turned, c.degrees, 0.05f) << "rot " << c.rot << " at " << 1.0 / c.dt << " fps";
+    }
+}
+
 // No path, a path without nodes, an empty node: the follower stays put,
 // unturned, on the same index.
 TEST(TrafficPath, ABrokenPathLeavesTheVehicleWhereItIs) {

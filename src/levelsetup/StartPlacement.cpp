@@ -29,6 +29,8 @@ void StartPlacement::start() {
     OilTanker2->setLocalEulerAngles(heading_);
     OilTanker3->setPosition(truck3_);
     OilTanker3->setLocalEulerAngles(heading_);
+    for (Object* t : {OilTanker1.get(), OilTanker2.get(), OilTanker3.get()})
+        if (t) t->markPlaced();
 }
 
 }  // namespace ch

@@ -66,6 +66,11 @@ public:
     vec3 up() const { return rotation() * vec3(0, 1, 0); }
     // Bumped whenever this object's world transform may have changed.
     uint64_t transformVersion() const;
+    // Put somewhere rather than driven there (a level's start): whatever
+    // follows it (the chase camera) cuts instead of catching up. Counted, so a
+    // follower compares with the count it last saw.
+    void markPlaced() { ++placements_; }
+    uint32_t placements() const { return placements_; }
     // From now on its components hear of every such change (transformChanged),
     // so scenery that never moves is never looked at.
     void watchTransform() { transformWatched_ = true; }
@@ -118,6 +123,7 @@ private:
     mutable mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     mutable uint64_t version_ = 1;
+    uint32_t placements_ = 0;
 
     friend class Scene;
 };

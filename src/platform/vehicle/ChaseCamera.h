@@ -64,6 +64,7 @@ private:
     float speed_ = 0;      // m/s, eased
     float baseFov_ = -1;   // the camera's own field of view, before speed widens it
     vec3 lastTarget_{0.0f};
+    uint32_t lastPlacements_ = 0;
 };
 
 }  // namespace ch

@@ -149,6 +149,44 @@ TEST(Speedometer, ShowsTheDrivenTrucksSpeedAsFigureAndNeedle) {
     }
 }
 
+// The dial's gear plate says which way the truck is driven: D forwards, R
+// from the moment the held brake backs it up, staying R while it rolls or
+// stands in reverse, D again once the gas takes it forwards.
+TEST(Speedometer, GearPlateReadsRInReverseAndDOtherwise) {
+    LevelUi h;
+    h.drive(1);
+    const Speedometer& dial = *h.at("Hud/DR/Speedometer").get<Speedometer>();
+    const UIImage& plate = *h.at("Hud/DR/Speedometer/Gear").get<UIImage>();
+    HoldControl& gas = *h.at("Hud/Gas").get<HoldControl>();
+    HoldControl& brake = *h.at("Hud/DR/Brake").get<HoldControl>();
+    struct Step {
+        const char* what;
+        const char* gearSwitch;  // pressed first, as the player shows the pedal; may be empty
+        bool gas, brake;
+        int frames;
+        const char* gear;
+        int direction;  // of the truck's motion after the step: -1, 0 (any), 1
+    };
+    const Step steps[] = {
+        {"handed over, standing", "", false, false, 1, "D", 0},
+        {"brake held from a standstill", "ReverseButton", false, true, 120, "R", -1},
+        {"let go, rolling back", "", false, false, 20, "R", -1},
+        {"gas", "ForwardButton", true, false, 300, "D", 1},
+        {"brake at speed slows, no reverse", "", false, true, 10, "D", 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.gearSwitch) h.call("Hud", "DrivingScript", s.gearSwitch);
+        gas.setScriptHeld(s.gas);
+        brake.setScriptHeld(s.brake);
+        h.frames(s.frames);
+        const float ms = VehicleController::current()->forwardSpeed();
+        if (s.direction != 0) EXPECT_GT(ms * float(s.direction), 0.3f) << ms;
+        EXPECT_EQ(h.text("Hud/DR/Speedometer/Gear"), s.gear);
+        EXPECT_EQ(plate.color, std::string(s.gear) == "R" ? dial.reverseColor : dial.driveColor);
+    }
+}
+
 // The map shows the revealed level's route over its roads, the finish where
 // that level's finish is (or on the map's edge towards it) and the truck.
 TEST(MiniMap, ShowsTheRevealedLevelsRouteFinishAndTruck) {

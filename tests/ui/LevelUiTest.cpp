@@ -23,6 +23,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "play/MiniMap.h"
 #include "play/Speedometer.h"
+#include "play/TimeTaken.h"
 
 namespace ch::test {
 namespace {
@@ -119,6 +120,42 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LevelRewards,
                                            RewardScene{"Mode1", nullptr, "Environment"},
                                            RewardScene{"Mode2", nullptr, "Environment2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The level-complete panel's TIME is the game time from the hand-over to the
+// finish: a pause does not count, nor do the 4 s under the end cameras.
+TEST(LevelCompletePanel, ShowsTheTimeFromTheHandOverToTheFinish) {
+    for (const char* scene : {"Environment", "Environment2"}) {
+        SCOPED_TRACE(scene);
+        LevelUi h({1280, 720}, gameContent(), scene);
+        h.engine->start();
+        h.frames(1);
+        const std::string panel = "Panels/LevelSelect", world = "Levels/Level3";
+        h.call(panel, std::string(scene) == "Environment" ? "LevelCode" : "LevelCode2", "Level3");
+        h.frames(130);  // the loading card
+        h.call(world + "/Instructions", "InStructionPannel", "Skip");
+        Object& timer = h.at(world + "/Timer");
+        for (int i = 0; i < 400 && !timer.activeSelf(); ++i) h.frames(1);
+        ASSERT_TRUE(timer.activeSelf());
+        h.frames(60 * 50);
+        h.engine->timeScale = 0;
+        h.frames(60 * 30);
+        h.engine->timeScale = 1;
+        h.frames(60 * 21 + 30);  // 71.5 s driven
+        for (const auto& c : h.at(world + "/Finish/LCTrigger").components()) c->triggerEnter("Player");
+        h.frames(60 * 5);
+        ASSERT_TRUE(h.at("Panels/LevelComplete").activeInHierarchy());
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Time/Amount"), "01:11");
+    }
+}
+
+// Whole seconds done, minutes past an hour as they are.
+TEST(LevelCompletePanel, TimeReadsAsMinutesAndSeconds) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "00:00"}, {59.99, "00:59"}, {60, "01:00"}, {83.4, "01:23"}, {6000, "100:00"}, {-2, "00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(TimeTaken::format(c.seconds), c.text) << c.seconds;
+}
 
 // The dial reads the driven truck: its speed as a whole number, and the needle
 // swept in proportion up to the dial's end, where it stops.

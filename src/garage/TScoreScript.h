@@ -11,6 +11,7 @@ class TScoreScript : public Component {
 public:
     Ref<UIText> GFullScore;
 
+    void onEnable() override;
     void update() override;
 };
 

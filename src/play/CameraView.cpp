@@ -21,6 +21,9 @@ int viewNow() {
 
 void CameraView::NextView() { ChaseCamera::view = (viewNow() + 1) % ChaseCamera::kViews; }
 
+// Named as it comes on, not a frame later: the view outlives the scene.
+void CameraView::onEnable() { update(); }
+
 void CameraView::update() { Label->text = kNames[viewNow()]; }
 
 }  // namespace ch

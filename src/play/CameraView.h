@@ -16,6 +16,7 @@ public:
     Ref<UIText> Label;
 
     void NextView();
+    void onEnable() override;
     void update() override;
 };
 

@@ -52,6 +52,7 @@ std::string GameTime::formateTime() const {
 // stops at the lowest int rather than wrapping round to a huge time.
 void GameTime::update() {
     at += Time::deltaTime();
+    played += Time::deltaTime();
     if (at >= 1.0f && timestop) {
         TimeR->text = formateTime();
         if (Seconds > std::numeric_limits<int>::min()) --Seconds;

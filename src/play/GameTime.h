@@ -25,6 +25,7 @@ public:
     int Seconds = 5;    // the time limit, set per level in the scene
     float at = 0;       // game time gathered since the last tick
     bool OnlyOnce = false;  // true until the time-out's advert steps have run
+    double played = 0;      // game time counted since the object came on: the level's time
 
     void start() override;
     void update() override;

@@ -214,6 +214,10 @@ void MiniMap::draw() {
     Lines->strokes.resize(used_);
 }
 
+// The route, the truck and the flag as the map comes on, so the first
+// picture with the HUD already shows them.
+void MiniMap::onEnable() { update(); }
+
 void MiniMap::update() {
     // The level on under `Levels` changes only at a reveal, so the route is
     // looked for again only then; without levels, only while there is none.

@@ -44,6 +44,7 @@ public:
     float truckBelow = 50;   // reference pixels from the map's middle down to the truck
     float margin = 6;        // reference pixels kept clear inside the map's edge for the markers
 
+    void onEnable() override;
     void update() override;
 
     // For tests: the route shown now (nullptr when none) and where a world

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "platform/vehicle/VehicleController.h"
@@ -15,11 +16,18 @@ namespace {
 const Registration<Speedometer> reg("Speedometer", [](auto& c) {
     c.field("Needle", &Speedometer::Needle)
         .field("Readout", &Speedometer::Readout)
+        .field("Gear", &Speedometer::Gear)
+        .field("GearPlate", &Speedometer::GearPlate)
         .field("maxKmh", &Speedometer::maxKmh)
         .field("minAngle", &Speedometer::minAngle)
-        .field("maxAngle", &Speedometer::maxAngle);
+        .field("maxAngle", &Speedometer::maxAngle)
+        .color("driveColor", &Speedometer::driveColor)
+        .color("reverseColor", &Speedometer::reverseColor);
 });
 }  // namespace
+
+// Right in the first picture the dial is in, not a frame later.
+void Speedometer::onEnable() { update(); }
 
 void Speedometer::update() {
     const VehicleController* v = VehicleController::current();
@@ -31,6 +39,11 @@ void Speedometer::update() {
         const float k = maxKmh > 0 ? std::clamp(kmh / maxKmh, 0.0f, 1.0f) : 0.0f;
         n->rotation = minAngle + (maxAngle - minAngle) * k;
     }
+    // The truck's own choice of direction: R from the moment the held brake
+    // turns into backing up, before it has any speed to show.
+    const bool back = v && v->reversing();
+    if (UIText* g = Gear.get()) g->text.assign(1, back ? 'R' : 'D');
+    if (UIImage* p = GearPlate.get()) p->color = back ? reverseColor : driveColor;
 }
 
 }  // namespace ch

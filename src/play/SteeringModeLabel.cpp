@@ -22,6 +22,10 @@ void show(const Ref<Object>& icon, bool on) {
 }
 }  // namespace
 
+// The hand-over switches the HUD on in a delayed call, after this frame's
+// per-frame steps: read the switches now, so its first picture is right.
+void SteeringModeLabel::onEnable() { update(); }
+
 void SteeringModeLabel::update() {
     const VehicleController* v = nullptr;
     if (Object* t = Truck.get()) v = t->get<VehicleController>();

@@ -16,6 +16,7 @@ public:
     Ref<UIText> Label;
     Ref<Object> WheelIcon, TiltIcon, ButtonsIcon;  // optional, one on at a time
 
+    void onEnable() override;
     void update() override;
 };
 

@@ -1,9 +1,19 @@
 // The moment the truck is handed over a "GO!" pops up over the road; it is
-// gone a second of game time later, and a pause holds it there.
+// gone a second of game time later, and a pause holds it there. The HUD that
+// comes on with it shows this level's own values in the first picture it is
+// in, though the hand-over runs after that frame's per-frame steps.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/EngineHarness.h"
 #include "platform/Object.h"
+#include "platform/ui/UIStrokes.h"
+#include "platform/ui/UIText.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/Route.h"
+#include "platform/vehicle/VehicleController.h"
+#include "play/MiniMap.h"
 
 namespace ch::test {
 namespace {
@@ -28,6 +38,53 @@ TEST(HandOver, GoShowsAsTheTruckIsHandedOverAndIsGoneASecondLater) {
     h.engine->timeScale = 1;
     h.frames(66);
     EXPECT_EQ(h.find("Hud/DR/Go"), nullptr);
+}
+
+// Every value differs from what the HUD is laid out with: the cash, the
+// trucks set to tilt, and a camera view left over from an earlier level.
+TEST(HandOver, TheHudsFirstPictureShowsTheLevelsOwnValues) {
+    struct ViewReset {
+        ~ViewReset() { ChaseCamera::view = 0; }
+    } reset;
+    EngineHarness h(gameContent(), "Environment", /*drawing=*/true);
+    h.prefs.setInt("Restart", 0);
+    h.prefs.setInt("Level", 2);
+    h.prefs.setInt("1CH", 1);
+    h.prefs.setInt("P", 4321);
+    ChaseCamera::view = 2;
+    h.engine->start();
+    h.frames(1);
+    for (const char* truck : {"OilTanker1", "OilTanker2", "OilTanker3"}) {
+        VehicleController* v = h.find(truck)->get<VehicleController>();
+        v->steeringWheelMode = false;
+        v->tiltSteering = true;
+    }
+    h.engine->callHandler(*h.find("Levels/Level2/Instructions"), "Skip");
+    Object& setting = *h.find("Hud/Setting");
+    long drawnBefore = 0;
+    for (int i = 0; i < 400 && !setting.activeSelf(); ++i) {
+        drawnBefore = h.engine->framesDrawn;
+        h.frames(1);
+    }
+    ASSERT_TRUE(setting.activeSelf()) << "handed over";
+    ASSERT_GT(h.engine->framesDrawn, drawnBefore) << "the frame that handed over drew the HUD";
+
+    struct Shown {
+        const char* path;
+        const char* text;
+    } const shown[] = {
+        {"Hud/Score/Amount", "4321"},
+        {"Hud/Setting/Mode", "TILT"},
+        {"Hud/Camera/View", "HIGH"},
+    };
+    for (const Shown& s : shown) EXPECT_EQ(h.find(s.path)->get<UIText>()->text, s.text) << s.path;
+    EXPECT_TRUE(h.find("Hud/Setting/TiltIcon")->activeSelf());
+    EXPECT_FALSE(h.find("Hud/Setting/WheelIcon")->activeSelf());
+
+    const MiniMap& map = *h.find("Hud/DR/MiniMap")->get<MiniMap>();
+    EXPECT_EQ(map.shownRoute(), h.find("Levels/Level2/Route")->get<Route>());
+    EXPECT_FALSE(h.find("Hud/DR/MiniMap/Lines")->get<UIStrokes>()->strokes.empty()) << "the roads and route drawn";
+    EXPECT_TRUE(h.find("Hud/DR/MiniMap/Truck")->activeSelf());
 }
 
 }  // namespace

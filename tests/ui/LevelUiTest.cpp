@@ -23,6 +23,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "play/MiniMap.h"
 #include "play/Speedometer.h"
+#include "play/TimeTaken.h"
 
 namespace ch::test {
 namespace {
@@ -120,6 +121,42 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LevelRewards,
                                            RewardScene{"Mode2", nullptr, "Environment2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The level-complete panel's TIME is the game time from the hand-over to the
+// finish: a pause does not count, nor do the 4 s under the end cameras.
+TEST(LevelCompletePanel, ShowsTheTimeFromTheHandOverToTheFinish) {
+    for (const char* scene : {"Environment", "Environment2"}) {
+        SCOPED_TRACE(scene);
+        LevelUi h({1280, 720}, gameContent(), scene);
+        h.engine->start();
+        h.frames(1);
+        const std::string panel = "Panels/LevelSelect", world = "Levels/Level3";
+        h.call(panel, std::string(scene) == "Environment" ? "LevelCode" : "LevelCode2", "Level3");
+        h.frames(130);  // the loading card
+        h.call(world + "/Instructions", "InStructionPannel", "Skip");
+        Object& timer = h.at(world + "/Timer");
+        for (int i = 0; i < 400 && !timer.activeSelf(); ++i) h.frames(1);
+        ASSERT_TRUE(timer.activeSelf());
+        h.frames(60 * 50);
+        h.engine->timeScale = 0;
+        h.frames(60 * 30);
+        h.engine->timeScale = 1;
+        h.frames(60 * 21 + 30);  // 71.5 s driven
+        for (const auto& c : h.at(world + "/Finish/LCTrigger").components()) c->triggerEnter("Player");
+        h.frames(60 * 5);
+        ASSERT_TRUE(h.at("Panels/LevelComplete").activeInHierarchy());
+        EXPECT_EQ(h.text("Panels/LevelComplete/Card/Time/Amount"), "01:11");
+    }
+}
+
+// Whole seconds done, minutes past an hour as they are.
+TEST(LevelCompletePanel, TimeReadsAsMinutesAndSeconds) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "00:00"}, {59.99, "00:59"}, {60, "01:00"}, {83.4, "01:23"}, {6000, "100:00"}, {-2, "00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(TimeTaken::format(c.seconds), c.text) << c.seconds;
+}
+
 // The dial reads the driven truck: its speed as a whole number, and the needle
 // swept in proportion up to the dial's end, where it stops.
 TEST(Speedometer, ShowsTheDrivenTrucksSpeedAsFigureAndNeedle) {
@@ -146,6 +183,44 @@ TEST(Speedometer, ShowsTheDrivenTrucksSpeedAsFigureAndNeedle) {
         EXPECT_GT(kmh, 5.0f);
         EXPECT_EQ(h.text("Hud/DR/Speedometer/Readout"), std::to_string(std::lround(kmh)));
         EXPECT_NEAR(needle.rotation, -135 + 270 * std::min(kmh / s.maxKmh, 1.0f), 1.0f);
+    }
+}
+
+// The dial's gear plate says which way the truck is driven: D forwards, R
+// from the moment the held brake backs it up, staying R while it rolls or
+// stands in reverse, D again once the gas takes it forwards.
+TEST(Speedometer, GearPlateReadsRInReverseAndDOtherwise) {
+    LevelUi h;
+    h.drive(1);
+    const Speedometer& dial = *h.at("Hud/DR/Speedometer").get<Speedometer>();
+    const UIImage& plate = *h.at("Hud/DR/Speedometer/Gear").get<UIImage>();
+    HoldControl& gas = *h.at("Hud/Gas").get<HoldControl>();
+    HoldControl& brake = *h.at("Hud/DR/Brake").get<HoldControl>();
+    struct Step {
+        const char* what;
+        const char* gearSwitch;  // pressed first, as the player shows the pedal; may be empty
+        bool gas, brake;
+        int frames;
+        const char* gear;
+        int direction;  // of the truck's motion after the step: -1, 0 (any), 1
+    };
+    const Step steps[] = {
+        {"handed over, standing", "", false, false, 1, "D", 0},
+        {"brake held from a standstill", "ReverseButton", false, true, 120, "R", -1},
+        {"let go, rolling back", "", false, false, 20, "R", -1},
+        {"gas", "ForwardButton", true, false, 300, "D", 1},
+        {"brake at speed slows, no reverse", "", false, true, 10, "D", 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.gearSwitch) h.call("Hud", "DrivingScript", s.gearSwitch);
+        gas.setScriptHeld(s.gas);
+        brake.setScriptHeld(s.brake);
+        h.frames(s.frames);
+        const float ms = VehicleController::current()->forwardSpeed();
+        if (s.direction != 0) EXPECT_GT(ms * float(s.direction), 0.3f) << ms;
+        EXPECT_EQ(h.text("Hud/DR/Speedometer/Gear"), s.gear);
+        EXPECT_EQ(plate.color, std::string(s.gear) == "R" ? dial.reverseColor : dial.driveColor);
     }
 }
 

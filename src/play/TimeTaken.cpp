@@ -1,0 +1,33 @@
+#include "play/TimeTaken.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Registry.h"
+#include "platform/ui/UIText.h"
+#include "play/GameTime.h"
+
+namespace ch {
+
+namespace {
+const Registration<TimeTaken> reg("TimeTaken", [](auto& c) { c.field("Shown", &TimeTaken::Shown); });
+}  // namespace
+
+std::string TimeTaken::format(double seconds) {
+    // Started seconds are not shown as done: 59.9 s is still 00:59.
+    const long s = seconds > 0 ? long(std::floor(seconds)) : 0;
+    char out[32];
+    std::snprintf(out, sizeof out, "%02ld:%02ld", s / 60, s % 60);
+    return out;
+}
+
+// Every frame the countdown runs, so the panel holds the time of the moment
+// the countdown stopped; several levels' clocks may share one panel, since
+// only the level being played runs.
+void TimeTaken::update() {
+    const GameTime* clock = object().get<GameTime>();
+    if (!clock) return;
+    Shown->text = format(clock->played);
+}
+
+}  // namespace ch

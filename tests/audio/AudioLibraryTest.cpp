@@ -1,5 +1,5 @@
-// The game's own clips: every name the content may use exists, sounds, and
-// the looping ones loop without a click.
+// The game's own clips: every name the content may use exists, sounds,
+// sits on zero, and the looping ones loop without a click.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,12 +41,15 @@ TEST(AudioLibrary, EveryClipIsMadeAndSoundsForItsPurpose) {
         EXPECT_LE(b->seconds(), c.maxSeconds);
         const std::vector<float> s = b->floats();
         float peak = 0;
+        double sum = 0;
         for (float v : s) {
             ASSERT_TRUE(std::isfinite(v));
             peak = std::max(peak, std::fabs(v));
+            sum += v;
         }
         EXPECT_GT(peak, 0.3f);
         EXPECT_LT(peak, 0.99f) << "headroom: nothing sits at full scale";
+        EXPECT_NEAR(sum / double(s.size()), 0.0, 0.005) << "centred on zero: no DC offset";
         if (!c.loops) continue;
         // Still going at the end: a loop that faded out would dip at every turn.
         const size_t second = static_cast<size_t>(b->sampleRate);

@@ -1,7 +1,9 @@
 // The mixer on its own: one-shots end where their clip ends, loops wrap,
-// the listener volume scales everything, and space pans and fades.
+// the listener volume scales everything, music steps back for a cue, and
+// space pans and fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -94,6 +96,39 @@ TEST(Mixer, ListenerVolumeScalesEveryVoiceAndZeroSilences) {
         pull(m, 16);  // the change ramps in over one pass
         const auto out = pull(m, 16);
         for (float v : out) EXPECT_NEAR(v, 0.5f * listener, 2 * kPcmStep) << "listener volume " << listener;
+    }
+}
+
+// Music steps back smoothly while a cue sounds and comes back once the cue
+// has ended; every other voice keeps its level.
+TEST(Mixer, MusicStepsBackWhileACueSounds) {
+    struct Case {
+        VoiceRole role;
+        float under;  // its gain while the cue sounds
+    };
+    for (const Case c : {Case{VoiceRole::Music, Mixer::kDuckGain}, Case{VoiceRole::Effect, 1.0f}}) {
+        SCOPED_TRACE(c.role == VoiceRole::Music ? "music" : "effect");
+        Mixer m(kRate);
+        VoiceParams bed;
+        bed.buffer = constant(100);
+        bed.loop = true;
+        bed.role = c.role;
+        m.play(bed);
+        pull(m, 500);  // past its fade-in
+        VoiceParams cue;
+        cue.buffer = constant(1000, 0.0f);  // silent: what is heard is the bed alone
+        cue.role = VoiceRole::Cue;
+        m.play(cue);
+        auto curve = pull(m, 1000);
+        const auto after = pull(m, 1000);
+        curve.insert(curve.end(), after.begin(), after.end());
+        auto level = [&](double seconds) { return curve[2 * size_t(seconds * kRate)]; };
+        EXPECT_NEAR(level(0.06), 0.5f * c.under, 0.05f * c.under) << "down within half a decibel in 60 ms";
+        EXPECT_NEAR(level(0.99), 0.5f * c.under, kPcmStep);
+        EXPECT_NEAR(level(1.6), 0.5f, 0.01f) << "back once the cue has ended";
+        float jump = 0;
+        for (size_t i = 2; i < curve.size(); i += 2) jump = std::max(jump, std::fabs(curve[i] - curve[i - 2]));
+        EXPECT_LT(jump, 0.03f) << "no step: it glides";
     }
 }
 

@@ -1,8 +1,8 @@
 // The game's sound measured from what it would send to the speakers: the
 // real game runs headless with --audio-out, and the WAV file it writes is
 // read back. The menu music at full volume and silent when switched off, the
-// engine's note climbing as the truck gathers speed, a level's finish; none
-// of it clipping.
+// engine's note climbing as the truck gathers speed, a level's finish with
+// the music stepping back for its jingle; none of it clipping or off zero.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -262,6 +262,27 @@ TEST(SoundFile, ALevelFinishSoundsWithoutClipping) {
     EXPECT_NEAR(gain, 0.9, 0.1) << "the level-complete sound at its volume";
     EXPECT_LT(peak(s), kFullScale);
     EXPECT_EQ(clicks(s), std::vector<double>{}) << "no clicks";
+
+    // No offset: a mix sitting off zero is no sound, only headroom lost.
+    double sum = 0;
+    for (size_t i = 0; i < s.left.size(); ++i) sum += double(s.left[i]) + s.right[i];
+    const double mean = sum / double(2 * s.left.size());
+    // The two runs are the same drive, so what the first has more is the music.
+    ASSERT_EQ(s.left.size(), alone.left.size());
+    Sound music = s;
+    for (size_t i = 0; i < s.left.size(); ++i) {
+        music.left[i] -= alone.left[i];
+        music.right[i] -= alone.right[i];
+    }
+    // The jingle's ringing first second against the music under it; the
+    // music before the finish and once the jingle has rung out.
+    const double jingle = rms(alone, finish, finish + 1), under = rms(music, finish, finish + 1);
+    const double before = rms(music, finish - 3, finish), back = rms(music, finish + 3, finish + 5.5);
+    std::printf("sound: mean %+.4f; jingle %.1f dB over the music; music rms %.4f before, %.4f under it, %.4f after\n",
+                mean, 20 * std::log10(jingle / under), before, under, back);
+    EXPECT_NEAR(mean, 0.0, 0.005) << "no DC offset";
+    EXPECT_GT(20 * std::log10(jingle / under), 8.0) << "the music steps back for the jingle";
+    EXPECT_NEAR(20 * std::log10(back / before), 0.0, 1.5) << "and comes back after it";
 }
 
 }  // namespace

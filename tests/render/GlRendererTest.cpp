@@ -204,8 +204,9 @@ TEST(GlRenderer, EveryTierDrawsTheSceneAndSpendsWhatItSays) {
     EXPECT_EQ(blended, 0) << "blocks whose pixels differ";
 }
 
-// A saved program binary is used on the next start; one that was damaged
-// or made by another driver is compiled again and saved over.
+// A saved program binary is used on the next start; one made by another
+// driver or build is quietly compiled again, and one of this key that is
+// damaged or that the driver refuses says so. Each is saved over.
 TEST(GlRenderer, ProgramCacheUsesGoodBinariesAndRebuildsBadOnes) {
     std::string error;
     auto window = SdlWindow::create(error);
@@ -216,6 +217,7 @@ TEST(GlRenderer, ProgramCacheUsesGoodBinariesAndRebuildsBadOnes) {
     const std::string dir = ::testing::TempDir() + "crudehaul-program-cache-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     const bool gles = std::string(reinterpret_cast<const char*>(gl::glGetString(GL_VERSION))).rfind("OpenGL ES", 0) == 0;
+    const ProgramBinaryKey key = gl::programBinaryKey(gles, gl::ShaderSources::skyVertex, gl::ShaderSources::skyFragment);
     auto build = [&](gl::ProgramSource& from) {
         const GLuint p = gl::buildCachedProgram(gles, gl::ShaderSources::skyVertex, gl::ShaderSources::skyFragment, "sky",
                                                 dir, error, &from);
@@ -236,30 +238,57 @@ TEST(GlRenderer, ProgramCacheUsesGoodBinariesAndRebuildsBadOnes) {
         change(bytes);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     };
+    // The file again for `k`, its binary passed through `change`.
+    auto rewrite = [&](std::string& b, const ProgramBinaryKey& k, const std::function<void(std::vector<uint8_t>&)>& change) {
+        uint32_t format = 0;
+        std::vector<uint8_t> blob;
+        std::string why;
+        ASSERT_EQ(decodeProgramBinary(b, key, format, blob, why), ProgramBinaryFit::Fits) << why;
+        change(blob);
+        b = encodeProgramBinary(k, format, blob);
+    };
     gl::ProgramSource from{};
     build(from);
     EXPECT_EQ(from, gl::ProgramSource::Compiled);
     build(from);
     EXPECT_EQ(from, gl::ProgramSource::Cache);
 
-    const std::pair<const char*, std::function<void(std::string&)>> damage[] = {
-        {"a flipped byte in the binary", [](std::string& b) { b[b.size() - 7] ^= 0x21; }},
-        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> change;
+        const char* said;  // the line's reason, or nullptr for silence
+    };
+    const Case cases[] = {
+        {"a flipped byte in the binary", [](std::string& b) { b[b.size() - 7] ^= 0x21; }, "checksum"},
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "header says"},
         // The driver's name inside the file, not the file name, decides.
         {"another driver's", [](std::string& b) {
              const size_t at = b.find("llvmpipe");
              if (at != std::string::npos) b.replace(at, 8, "Mali-G78");
              else b[12] ^= 0x01;
-         }},
+         }, nullptr},
+        {"another build's", [&](std::string& b) {
+             ProgramBinaryKey other = key;
+             other.build += " 0123abcd";
+             rewrite(b, other, [](std::vector<uint8_t>&) {});
+         }, nullptr},
+        {"this key's, but not a binary the driver takes", [&](std::string& b) {
+             rewrite(b, key, [](std::vector<uint8_t>& blob) { std::fill(blob.begin(), blob.end(), uint8_t(0xa5)); });
+         }, "refused by the driver"},
     };
-    for (const auto& [name, change] : damage) {
-        SCOPED_TRACE(name);
-        spoil(change);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spoil(c.change);
         testing::internal::CaptureStderr();
         build(from);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(from, gl::ProgramSource::Rebuilt);
-        EXPECT_NE(said.find("compiling again"), std::string::npos) << said;
+        if (c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_NE(said.find("compiling again"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "") << "another key's file is no fault";
+        }
         // Saved over with a good one.
         build(from);
         EXPECT_EQ(from, gl::ProgramSource::Cache);

@@ -45,6 +45,7 @@ void start(const AudioClip& clip) {
     VoiceParams p;
     p.buffer = bufferFor(clip);
     if (!p.buffer) return;
+    p.role = AudioLibrary::role(clip.name);
     mixer().play(p);
 }
 

@@ -20,15 +20,22 @@ struct Recipe {
     bool loops;
     bool background;  // long to make: the worker thread makes it
     bool ahead = true;  // made by prepareAll: the level music waits until a level asks for it
+    VoiceRole role = VoiceRole::Effect;
 };
 
 constexpr Recipe kRecipes[] = {
-    {"click", synth::click, false, false},          {"engine", synth::engine, true, false},
-    {"skid", synth::skid, true, false},             {"wind", synth::wind, true, false},
-    {"brake", synth::brake, false, false},          {"finish", synth::finish, false, false},
-    {"coin", synth::coin, false, false},            {"lock", synth::lock, false, false},
-    {"rain", synth::rain, true, false},             {"dust", synth::dust, true, false},
-    {"menu_music", synth::menuMusic, true, true},   {"level_music", synth::levelMusic, true, true, false},
+    {"click", synth::click, false, false},
+    {"engine", synth::engine, true, false},
+    {"skid", synth::skid, true, false},
+    {"wind", synth::wind, true, false},
+    {"brake", synth::brake, false, false},
+    {"finish", synth::finish, false, false, true, VoiceRole::Cue},
+    {"coin", synth::coin, false, false},
+    {"lock", synth::lock, false, false},
+    {"rain", synth::rain, true, false},
+    {"dust", synth::dust, true, false},
+    {"menu_music", synth::menuMusic, true, true, true, VoiceRole::Music},
+    {"level_music", synth::levelMusic, true, true, false, VoiceRole::Music},
 };
 
 const Recipe* recipe(std::string_view name) {
@@ -191,6 +198,11 @@ const std::vector<std::string>& AudioLibrary::names() {
         return v;
     }();
     return all;
+}
+
+VoiceRole AudioLibrary::role(std::string_view name) {
+    const Recipe* r = recipe(name);
+    return r ? r->role : VoiceRole::Effect;
 }
 
 bool AudioLibrary::loops(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/SampleBuffer.h"
 
 namespace ch {
@@ -22,6 +23,8 @@ public:
     static const std::vector<std::string>& names();
     // Whether the clip is meant to loop seamlessly (engine, skid, wind, rain, dust, music).
     static bool loops(std::string_view name);
+    // Music, the cue it steps back for (the finish jingle), or an effect.
+    static VoiceRole role(std::string_view name);
 
     // The clip's buffer, shared by every voice playing it; nullptr for an unknown name.
     // Music may not be ready yet (see SampleBuffer::isReady).

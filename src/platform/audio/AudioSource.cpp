@@ -40,6 +40,7 @@ void AudioSource::play() {
     p.position = position();
     p.minDistance = minDistance;
     p.maxDistance = maxDistance;
+    p.role = AudioLibrary::role(clip.name);
     voice_ = Audio::mixer().play(p);
     sentVolume_ = volume;
     sentPitch_ = pitch;

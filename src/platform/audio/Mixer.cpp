@@ -156,11 +156,24 @@ Mixer::Gains Mixer::targetGains(const Voice& v) const {
     return {s.left * g, s.right * g};
 }
 
+bool Mixer::cueSounds() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) {
+        return v.p.role == VoiceRole::Cue && !v.stopping && v.p.buffer->isReady();
+    });
+}
+
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     if (frames <= 0) return;
     std::lock_guard lock(m_);
     if (paused_) return;
+    // One smooth gain curve for every music voice of this pass.
+    const bool cue = cueSounds();
+    const float duckTarget = cue ? kDuckGain : 1.0f;
+    const float duckStep =
+        1.0f - std::exp(-1.0f / ((cue ? kDuckAttackSeconds : kDuckReleaseSeconds) * static_cast<float>(rate_)));
+    duckCurve_.resize(static_cast<size_t>(frames));
+    for (float& d : duckCurve_) d = duck_ += (duckTarget - duck_) * duckStep;
     for (Voice& v : voices_) {
         const SampleBuffer& b = *v.p.buffer;
         if (v.stopping && (v.fresh || !b.isReady())) {
@@ -186,13 +199,14 @@ void Mixer::mix(float* out, int frames) {
         constexpr float k = 1.0f / SampleBuffer::kScale;
         const double step = static_cast<double>(v.p.pitch) * b.sampleRate / rate_;
         float gL = v.gainL, gR = v.gainR;
+        const float* duck = v.p.role == VoiceRole::Music ? duckCurve_.data() : nullptr;
         bool ended = false;
         for (int i = 0; i < n; ++i) {
             const size_t idx = static_cast<size_t>(v.pos);
             const float frac = static_cast<float>(v.pos - static_cast<double>(idx));
             const float s0 = float(data[idx]) * k;
             const float s1 = float(idx + 1 < len ? data[idx + 1] : (v.p.loop ? data[0] : 0)) * k;
-            const float s = s0 + (s1 - s0) * frac;
+            const float s = (s0 + (s1 - s0) * frac) * (duck ? duck[i] : 1.0f);
             if (i < rampFrames) {
                 gL += dL;
                 gR += dR;
@@ -220,6 +234,7 @@ void Mixer::advance(int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(m_);
     if (paused_) return;
+    duck_ = cueSounds() ? kDuckGain : 1.0f;
     std::erase_if(voices_, [&](Voice& v) {
         if (v.stopping) return true;
         const SampleBuffer& b = *v.p.buffer;

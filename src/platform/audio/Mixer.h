@@ -13,6 +13,10 @@
 
 namespace ch {
 
+// What a voice is to the mix: the music steps back while a cue (the finish
+// jingle) sounds, and comes back once it has ended.
+enum class VoiceRole : uint8_t { Effect, Music, Cue };
+
 struct VoiceParams {
     std::shared_ptr<const SampleBuffer> buffer;
     float volume = 1.0f;  // 0..1, before the listener volume
@@ -24,6 +28,7 @@ struct VoiceParams {
     vec3 position{0.0f};
     float minDistance = 5.0f;    // full volume up to here (metres)
     float maxDistance = 150.0f;  // silent from here on
+    VoiceRole role = VoiceRole::Effect;
 };
 
 class Mixer {
@@ -31,6 +36,11 @@ public:
     using VoiceId = uint32_t;  // 0: no voice
     static constexpr int kChannels = 2;
     static constexpr size_t kMaxVoices = 48;
+    // The music's gain under a cue (-12 dB), reached in a few tens of
+    // milliseconds and let go over about half a second.
+    static constexpr float kDuckGain = 0.25f;
+    static constexpr float kDuckAttackSeconds = 0.015f;
+    static constexpr float kDuckReleaseSeconds = 0.15f;
 
     explicit Mixer(int sampleRate = 44100);
 
@@ -88,6 +98,7 @@ private:
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     Gains targetGains(const Voice& v) const;
+    bool cueSounds() const;  // with the lock held
 
     const int rate_;
     mutable std::mutex m_;
@@ -96,6 +107,8 @@ private:
     vec3 listenerPos_{0.0f};
     quat listenerRot_{1, 0, 0, 0};
     float listenerVolume_ = 1.0f;
+    float duck_ = 1.0f;              // the music's gain now
+    std::vector<float> duckCurve_;   // and over the pass being mixed
     bool attached_ = false;
     bool paused_ = false;
 };

@@ -191,7 +191,7 @@ void render(Inst inst, double hz, float held, float vel, int rate, uint32_t seed
                 o.setFreq(hz * (1.0 + depth * sinCycles(5.2 * t)), rate);
                 const double ph = o.phase();
                 const float tri = static_cast<float>(ph < 0.5 ? 4.0 * ph - 1.0 : 3.0 - 4.0 * ph);
-                const float pulse = o.square(0.22);
+                const float pulse = o.pulse(0.22);
                 out[i] = env.at(t, held) * lp.low(0.7f * tri + 0.25f * pulse) * vel;
             }
             break;

@@ -103,6 +103,8 @@ std::vector<float> engine(const Context& ctx) {
         x[i] = tone.low(x[i] + 0.9f * e + r + 0.18f * hum.sine());
     }
     auto out = closeLoop(std::move(x), loop, fade, false);
+    // Every firing's thump starts on its rising half-cycle, so the loop sits above zero.
+    removeMean(out);
     normalize(out, 0.8f);
     return out;
 }
@@ -207,7 +209,7 @@ std::vector<float> finish(const Context& ctx) {
     soft.set(3500, 0.7, rate);
     for (size_t i = hit; i < out.size(); ++i) {
         const float t = static_cast<float>(i - hit) / rate;
-        out[i] += 0.05f * std::exp(-t / 0.35f) * soft.low(sq.square(0.3));
+        out[i] += 0.05f * std::exp(-t / 0.35f) * soft.low(sq.pulse(0.3));
     }
     addRoom(out, rate, 0.35f);
     normalize(out, 0.7f);

@@ -61,4 +61,12 @@ void normalize(std::vector<float>& v, float peak) {
     for (float& x : v) x *= g;
 }
 
+void removeMean(std::vector<float>& v) {
+    if (v.empty()) return;
+    double sum = 0;
+    for (float x : v) sum += x;
+    const auto mean = static_cast<float>(sum / static_cast<double>(v.size()));
+    for (float& x : v) x -= mean;
+}
+
 }  // namespace ch::synth

@@ -90,6 +90,9 @@ public:
         step();
         return static_cast<float>(v);
     }
+    // The square less its mean (2 width - 1): a narrow square sits mostly
+    // below zero, and every note played on it would carry that offset.
+    float pulse(double width) { return square(width) - static_cast<float>(2.0 * width - 1.0); }
     float triangle() {
         const double p = phase_;
         step();
@@ -204,6 +207,11 @@ std::vector<float> closeLoop(std::vector<float> rendered, size_t loop, size_t fa
 
 // Scales so that the peak is `peak`; a silent buffer is left as it is.
 void normalize(std::vector<float>& v, float peak);
+
+// Takes off the average. For a loop that is pure DC (it repeats, so its
+// mean is its 0 Hz and nothing else), which speakers do not play and which
+// only eats into the mix's headroom.
+void removeMean(std::vector<float>& v);
 
 // Gentle saturation for buses that sum many voices.
 inline float softClip(float x) { return std::tanh(x); }

@@ -468,6 +468,15 @@ GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const c
     return link(gles, vertex, fragment, label, false, error);
 }
 
+ProgramBinaryKey programBinaryKey(bool gles, const char* vertex, const char* fragment) {
+    const std::string header = shaderHeader(gles);
+    ProgramBinaryKey key{glText(GL_VENDOR), glText(GL_RENDERER), glText(GL_VERSION), gameBuildId(), 0};
+    key.sources = hashBytes(header.data(), header.size());
+    key.sources = hashBytes(vertex, std::strlen(vertex), key.sources);
+    key.sources = hashBytes(fragment, std::strlen(fragment), key.sources);
+    return key;
+}
+
 GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, const char* label,
                           const std::string& cacheDir, std::string& error, ProgramSource* source) {
     if (source) *source = ProgramSource::Compiled;
@@ -475,11 +484,7 @@ GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, c
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (cacheDir.empty() || formats <= 0) return link(gles, vertex, fragment, label, false, error);
 
-    const std::string header = shaderHeader(gles);
-    ProgramBinaryKey key{glText(GL_VENDOR), glText(GL_RENDERER), glText(GL_VERSION), 0};
-    key.sources = hashBytes(header.data(), header.size());
-    key.sources = hashBytes(vertex, std::strlen(vertex), key.sources);
-    key.sources = hashBytes(fragment, std::strlen(fragment), key.sources);
+    const ProgramBinaryKey key = programBinaryKey(gles, vertex, fragment);
     const std::string file = programCacheFile(cacheDir, label, key);
 
     bool hadFile = false;
@@ -489,7 +494,8 @@ GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, c
         uint32_t format = 0;
         std::vector<uint8_t> blob;
         std::string why;
-        if (decodeProgramBinary(bytes, key, format, blob, why)) {
+        const ProgramBinaryFit fit = decodeProgramBinary(bytes, key, format, blob, why);
+        if (fit == ProgramBinaryFit::Fits) {
             // The driver has the last word: it may still refuse its own binary.
             gl::clearErrors();
             GLuint p = glCreateProgram();
@@ -501,9 +507,12 @@ GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, c
                 return p;
             }
             glDeleteProgram(p);
-            why = "refused by the driver";
+            why = "refused by the driver that made it";
         }
-        std::fprintf(stderr, "crudehaul: shader cache %s: %s; compiling again\n", file.c_str(), why.c_str());
+        // Another key's file is routine (it is simply made again); a file of
+        // this very driver and build that does not load is worth a word.
+        if (fit != ProgramBinaryFit::OtherKey)
+            std::fprintf(stderr, "crudehaul: shader cache %s: %s; compiling again\n", file.c_str(), why.c_str());
     }
 
     GLuint p = link(gles, vertex, fragment, label, true, error);
@@ -533,6 +542,7 @@ GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, c
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) std::filesystem::remove(tmp, ec);
+    else pruneProgramCache(cacheDir, label, key);
     return p;
 }
 

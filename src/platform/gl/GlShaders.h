@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gl/GlApi.h"
+#include "platform/gl/ProgramBinaryFile.h"
 
 namespace ch::gl {
 
@@ -33,10 +34,14 @@ std::string shaderHeader(bool gles);
 GLuint buildProgram(bool gles, const char* vertex, const char* fragment, const char* label, std::string& error);
 
 // As buildProgram, but first tries the driver's binary saved in `cacheDir`
-// by an earlier run on the same driver, and saves a fresh one after
-// compiling. A file that does not fit (another driver, other sources,
-// damaged) is never loaded blindly: it is rebuilt and written again.
+// by an earlier run of this build on the same driver, and saves a fresh one
+// after compiling. A file that does not fit (another driver, build or
+// sources) is never loaded: it is rebuilt and written again, quietly. Only a
+// file of this key that is damaged or that the driver refuses is reported.
 enum class ProgramSource { Compiled, Cache, Rebuilt };
+// What a program's cached binary must match: the current context's driver,
+// this build of the game, and the sources with their version header.
+ProgramBinaryKey programBinaryKey(bool gles, const char* vertex, const char* fragment);
 GLuint buildCachedProgram(bool gles, const char* vertex, const char* fragment, const char* label,
                           const std::string& cacheDir, std::string& error, ProgramSource* source = nullptr);
 

@@ -105,7 +105,8 @@ void ChaseCamera::update() {
     const float dt = Time::deltaTime();
     const Framing f = framing();
     const float heading = yawOf(t);
-    const bool fresh = !haveState_ || glm::length(p - lastTarget_) > kJump;
+    const bool fresh = !haveState_ || t.placements() != lastPlacements_ || glm::length(p - lastTarget_) > kJump;
+    lastPlacements_ = t.placements();
     if (fresh) {
         yaw_ = heading;
         slope_ = pitchOf(t);

@@ -57,6 +57,8 @@ bool FullScreenAd::handlePointer(const PointerEvent& e, glm::ivec2 screen) {
     return ad_.has_value();
 }
 
+std::string FullScreenAd::countdown() const { return ad_ ? closesInText(now_ - shownAt_, timing_) : std::string(); }
+
 void FullScreenAd::draw(UIDrawList& out, glm::ivec2 screen) const {
     if (!ad_) return;
     AdPainter p(out);

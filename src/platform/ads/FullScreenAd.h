@@ -8,6 +8,7 @@
 // finger was aimed at its X). The game keeps running beneath it.
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/AdScreen.h"
 #include "platform/ads/AdCreative.h"
@@ -25,6 +26,8 @@ public:
 
     bool handlePointer(const PointerEvent& e, glm::ivec2 screen) override;
     void draw(UIDrawList& out, glm::ivec2 screen) const override;
+    // What the countdown beside the X reads now; empty when none shows.
+    std::string countdown() const;
 
 private:
     enum class Part { None, Close, Action };

@@ -28,10 +28,14 @@ struct Ads : test::EngineHarness {
 // the top-right banner.
 enum class Spot { X, AdButton, Middle };
 
+// The window's first finger goes down, moves or lifts at a spot, or the game
+// brings up the interstitial.
+enum class Step { Down, Move, Up, AdComesUp };
+
 struct Touch {
-    PointerEvent::Kind kind;
+    Step step;
     Spot at;
-    double thenRun;  // seconds of frames after it; 0: the next touch comes in the same frame
+    double thenRun;  // seconds of frames after it; 0: the next one comes in the same frame
 };
 
 struct TapCase {
@@ -43,7 +47,7 @@ struct TapCase {
 };
 void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr auto Down = PointerEvent::Down, Move = PointerEvent::Move, Up = PointerEvent::Up;
+constexpr auto Down = Step::Down, Move = Step::Move, Up = Step::Up;
 
 const TapCase kTaps[] = {
     {"TheXReleasedAfterTheAdWentByItselfOpensNothing", 5.9, {{Down, Spot::X, 0.3}, {Up, Spot::X, 0.1}}, 0, false},
@@ -61,6 +65,12 @@ const TapCase kTaps[] = {
     {"TheAdsButtonOpensItsGameOnce", 1, {{Down, Spot::AdButton, 0.1}, {Up, Spot::AdButton, 0.1}}, 1, false},
     {"TheAdsButtonPressedThenSlidOffOpensNothing", 1,
      {{Down, Spot::AdButton, 0.1}, {Move, Spot::Middle, 0.1}, {Up, Spot::Middle, 0.1}}, 0, true},
+    // The banner's press ends where it began, under the ad: nothing of it is
+    // left to meet the end of a later touch on the ad.
+    {"ABannerPressOvertakenByTheAdLeavesNothingBehind", -1,
+     {{Down, Spot::X, 0.1}, {Step::AdComesUp, Spot::X, 0.1}, {Move, Spot::Middle, 0.1}, {Up, Spot::Middle, 0.1},
+      {Down, Spot::Middle, 6.0}, {Up, Spot::X, 0.1}},
+     0, false},
 };
 
 class AdTap : public ::testing::TestWithParam<TapCase> {};
@@ -81,7 +91,9 @@ TEST_P(AdTap, OpensOnlyOnAReleaseInsideWhatWasPressed) {
     for (const Touch& t : c.touches) {
         const vec2 at = t.at == Spot::X ? l.close.center() : t.at == Spot::AdButton ? l.action.center()
                                                                                     : vec2(screen) * 0.5f;
-        a.engine->queuePointer({1, at, t.kind});  // the window's first finger
+        if (t.step == Step::AdComesUp) a.ads().interstitial();
+        else a.engine->queuePointer({1, at, t.step == Down ? PointerEvent::Down : t.step == Move ? PointerEvent::Move
+                                                                                                : PointerEvent::Up});
         a.run(t.thenRun);
     }
     EXPECT_EQ(int(a.engine->openedAddresses.size()), c.opened);

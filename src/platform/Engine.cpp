@@ -62,7 +62,10 @@ void Engine::showNotice(std::string text, double seconds) {
     noticeUntil_ = realtime + seconds;
 }
 
-void Engine::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
+void Engine::removeOverlay(Overlay* o) {
+    std::erase(overlays_, o);
+    overlayTouches_.forget(o);
+}
 
 void Engine::start() { instantiate(config_.bootScene); }
 
@@ -281,15 +284,7 @@ void Engine::frame(double realDt) {
     const glm::ivec2 screen = window_->size();
     ui_->setScreenSize(screen);
     rootsScratch_ = allRoots();
-    std::vector<PointerEvent> forUi;
-    for (const PointerEvent& e : input_.pointers) {
-        bool taken = false;
-        for (auto it = overlays_.rbegin(); it != overlays_.rend() && !taken; ++it)
-            taken = (*it)->handlePointer(e, screen);
-        // A lifted finger always reaches the UI too: a pedal held when a
-        // full-screen ad came up must still let go.
-        if (!taken || e.kind == PointerEvent::Up) forUi.push_back(e);
-    }
+    const std::vector<PointerEvent> forUi = overlayTouches_.route(input_.pointers, overlays_, screen);
     // Gone from the game, every finger lets go: no pedal stays held behind it.
     if (input_.wentAway) ui_->letGoAll();
     ui_->handlePointers(forUi, rootsScratch_);

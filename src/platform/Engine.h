@@ -37,6 +37,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 #include "platform/render/PictureWatch.h"
+#include "platform/ui/OverlayTouches.h"
 #include "platform/ui/UIDrawList.h"
 
 namespace ch {
@@ -183,6 +184,7 @@ private:
     std::string pendingLoad_;
     UIDrawList uiList_, overlayList_;
     std::vector<Overlay*> overlays_;
+    OverlayTouches overlayTouches_;
     std::string notice_;
     double noticeUntil_ = -1;
     std::vector<Object*> rootsScratch_;

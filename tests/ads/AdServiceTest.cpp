@@ -113,6 +113,7 @@ TEST(AdService, AFullScreenAdTakesTouchesUntilItsCloseButton) {
     EXPECT_TRUE(a.ads().fullScreenShowing());
     const ads::FullScreenLayout l = ads::fullScreenLayout(screen, ads::adDp(screen));
     a.engine->queuePointer({0, l.close.center(), PointerEvent::Down});
+    a.engine->queuePointer({0, l.close.center(), PointerEvent::Up});
     a.frames(1);
     EXPECT_FALSE(a.ads().fullScreenShowing());
     a.engine->queuePointer({0, vec2(screen) * 0.5f, PointerEvent::Down});
@@ -126,6 +127,7 @@ TEST(AdService, ATapOnADrawnBannerOpensItsStorePage) {
     a.untilLoaded();
     const glm::ivec2 screen = a.engine->window().size();
     a.engine->queuePointer({0, ads::bannerRect(BannerSlot::TopLeft, screen).center(), PointerEvent::Down});
+    a.engine->queuePointer({0, ads::bannerRect(BannerSlot::TopLeft, screen).center(), PointerEvent::Up});
     a.frames(1);
     ASSERT_EQ(a.engine->openedAddresses.size(), 1u);
     EXPECT_EQ(a.engine->openedAddresses.back(), "market://details?id=test.roadhouse");

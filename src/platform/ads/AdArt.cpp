@@ -119,8 +119,14 @@ FullScreenLayout fullScreenLayout(glm::ivec2 screen, float dp) {
     return l;
 }
 
-void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float dp, double elapsed, double length,
-                    double closeAfter) {
+std::string closesInText(double elapsed, const FullScreenTiming& timing) {
+    if (elapsed < timing.closeAfter || elapsed >= timing.autoClose) return {};
+    return "Closes in " + std::to_string(int(std::ceil(timing.autoClose - elapsed)));
+}
+
+void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float dp, double elapsed,
+                    const FullScreenTiming& timing) {
+    const double length = timing.length, closeAfter = timing.closeAfter;
     const FullScreenLayout l = fullScreenLayout(screen, dp);
     p.box(vec2(0), vec2(screen), vec4(0.0f, 0.0f, 0.0f, 0.88f));
     const ScreenRect& k = l.card;
@@ -158,6 +164,19 @@ void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float 
     p.box(x.min, x.max, vec4(0.05f, 0.06f, 0.08f, 0.92f), x.size().x * 0.5f);
     if (elapsed >= closeAfter) {
         p.text("X", x.min, x.max, 22 * dp, vec4(1), true);
+        // Beside the X, how long until it goes by itself, so a tap aimed at
+        // the X is not caught by what lies under it.
+        if (const std::string left = closesInText(elapsed, timing); !left.empty()) {
+            const float h = 30 * dp, w = 112 * dp;
+            const vec2 max(x.min.x - 8 * dp, x.center().y + h * 0.5f), min = max - vec2(w, h);
+            p.box(min, max, vec4(0.05f, 0.06f, 0.08f, 0.92f), h * 0.5f);
+            p.text(left, min + vec2(12 * dp, 0), max - vec2(12 * dp, 2 * dp), 14 * dp, vec4(1), true);
+            // A bar along its foot drains to the close.
+            const double span = std::max(timing.autoClose - closeAfter, 1e-6);
+            const float share = float(std::clamp((timing.autoClose - elapsed) / span, 0.0, 1.0));
+            const vec2 barMin(min.x + h * 0.5f, max.y - 5 * dp), barMax(max.x - h * 0.5f, max.y - 3 * dp);
+            p.box(barMin, vec2(barMin.x + (barMax.x - barMin.x) * share, barMax.y), c.accent, 1 * dp);
+        }
     } else {
         const int left = int(std::ceil(closeAfter - elapsed));
         p.text(std::to_string(left), x.min, x.max, 20 * dp, vec4(1), true);

@@ -1,8 +1,10 @@
 #pragma once
 // How the house creatives look: banners of each size and the full-screen
 // card, drawn as UI quads in window pixels.
+#include <string>
 #include <string_view>
 
+#include "platform/AdScreen.h"
 #include "platform/ads/AdCreative.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UIDrawList.h"
@@ -37,9 +39,13 @@ struct FullScreenLayout {
     ScreenRect card, close, action;
 };
 FullScreenLayout fullScreenLayout(glm::ivec2 screen, float dp);
-// `elapsed` seconds since it came up; a video shows its progress over
-// `length` seconds and a countdown until `closeAfter`.
-void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float dp, double elapsed, double length,
-                    double closeAfter);
+// `elapsed` seconds since it came up; a video shows its progress over its
+// length and a countdown until it may be closed; once it may, the X and how
+// long until it goes by itself.
+void drawFullScreen(AdPainter& p, const AdCreative& c, glm::ivec2 screen, float dp, double elapsed,
+                    const FullScreenTiming& timing);
+// The countdown beside the X: "Closes in 3", whole seconds until it goes by
+// itself; empty while the X is not up yet and once it has gone.
+std::string closesInText(double elapsed, const FullScreenTiming& timing);
 
 }  // namespace ch::ads

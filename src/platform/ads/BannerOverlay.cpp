@@ -31,16 +31,32 @@ ScreenRect bannerRect(BannerSlot slot, glm::ivec2 screen) {
     return r;
 }
 
-bool BannerOverlay::handlePointer(const PointerEvent& e, glm::ivec2 screen) {
+int BannerOverlay::slotAt(vec2 pos, glm::ivec2 screen) const {
     // Topmost first: the large and smart slots draw over the small ones.
     for (int i = kBannerSlotCount - 1; i >= 0; --i) {
         const BannerSlotState& s = slots_[i];
-        if (!s.visible || !s.load.creative) continue;
-        if (!bannerRect(BannerSlot(i), screen).contains(e.pos)) continue;
-        if (e.kind == PointerEvent::Down) App::openAddress(s.load.creative->store);
+        if (s.visible && s.load.creative && bannerRect(BannerSlot(i), screen).contains(pos)) return i;
+    }
+    return -1;
+}
+
+bool BannerOverlay::handlePointer(const PointerEvent& e, glm::ivec2 screen) {
+    if (e.kind == PointerEvent::Down) {
+        pressed_.erase(e.id);
+        const int slot = slotAt(e.pos, screen);
+        if (slot < 0) return false;
+        pressed_[e.id] = slot;
         return true;
     }
-    return false;
+    const auto it = pressed_.find(e.id);
+    if (it == pressed_.end()) return false;
+    if (e.kind == PointerEvent::Up) {
+        const int slot = it->second;
+        pressed_.erase(it);
+        // Slid off, or the banner went while held: nothing opens.
+        if (slotAt(e.pos, screen) == slot) App::openAddress(slots_[slot].load.creative->store);
+    }
+    return true;
 }
 
 void BannerOverlay::draw(UIDrawList& out, glm::ivec2 screen) const {
@@ -54,6 +70,12 @@ void BannerOverlay::draw(UIDrawList& out, glm::ivec2 screen) const {
             drawLargeBanner(p, *s.load.creative, r, dp);
         else
             drawBanner(p, *s.load.creative, r, dp);
+        // Held down, it shows darker, as a pressed button does.
+        for (const auto& [id, slot] : pressed_)
+            if (slot == i) {
+                p.box(r.min, r.max, vec4(0, 0, 0, 0.25f));
+                break;
+            }
     }
 }
 

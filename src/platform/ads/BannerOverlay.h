@@ -1,7 +1,10 @@
 #pragma once
 // The four banner slots of the advertising service, drawn over every scene at
 // the screen's top edge. A slot draws while it is shown and has a creative; a
-// tap on a drawn banner opens the promoted game's store page.
+// tap on a drawn banner opens the promoted game's store page when the finger
+// lifts inside the banner it went down on, as a button does.
+#include <map>
+
 #include "platform/AdNetwork.h"
 #include "platform/AdService.h"
 #include "platform/ui/Overlay.h"
@@ -21,7 +24,11 @@ public:
     void draw(UIDrawList& out, glm::ivec2 screen) const override;
 
 private:
+    // The drawn slot on top at `pos`, or -1.
+    int slotAt(vec2 pos, glm::ivec2 screen) const;
+
     const BannerSlotState (&slots_)[kBannerSlotCount];
+    std::map<int, int> pressed_;  // finger id -> slot it went down on
 };
 
 }  // namespace ch::ads

@@ -10,6 +10,8 @@ class Overlay {
 public:
     virtual ~Overlay() = default;
     // True if the overlay took the event (a full-screen ad takes them all).
+    // The overlay that takes a press gets that finger's moves and release,
+    // and nothing else does but the UI's release (OverlayTouches).
     virtual bool handlePointer(const PointerEvent& e, glm::ivec2 screen) = 0;
     virtual void draw(UIDrawList& out, glm::ivec2 screen) const = 0;
 };

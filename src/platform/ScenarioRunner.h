@@ -15,7 +15,8 @@ class Object;
 
 struct ScenarioLine {
     int number = 0;
-    std::vector<std::string> words;  // quoted texts arrive unquoted
+    std::vector<std::string> words;  // quoted texts arrive marked (see ScenarioWords.h)
+    int form = -1;                   // which of scenarioForms() it takes
     std::string text;
 };
 
@@ -46,6 +47,10 @@ public:
 
 private:
     int execute(const ScenarioLine& l, double frameSeconds);
+    int expect(const ScenarioLine& l);
+    int expectOf(const ScenarioLine& l);
+    // The object a line names, or the exit code of the miss.
+    int target(const ScenarioLine& l, const std::string& name, Object*& out);
     int fail(const ScenarioLine& l, const std::string& expected, const std::string& got);
     int bad(const ScenarioLine& l, const std::string& why);
     void runFrames(long n, double frameSeconds);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ScenarioLanguage.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::test {
@@ -49,10 +50,10 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"frames 1\nexpect text NoSuchClass.Field \"x\"\n", 1,
          "t.scenario:2: expected one NoSuchClass, got 0 NoSuchClass components\n"},
         {"frames 1\nfly away\n", 2, "t.scenario:2: unknown line 'fly'\n"},
-        {"frames -1\n", 2, "t.scenario:1: usage: frames N (0 to 5184000)\n"},
-        {"wait 1e300\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
-        {"wait 0,5\n", 2, "t.scenario:1: usage: wait SECONDS (0 to 86400)\n"},
-        {"clock +1e300\n", 2, "t.scenario:1: usage: clock +S or clock -S (at most a century)\n"},
+        {"frames -1\n", 2, "t.scenario:1: usage: frames N (0 to 5184000, a day)\n"},
+        {"wait 1e300\n", 2, "t.scenario:1: usage: wait S (0 to 86400)\n"},
+        {"wait 0,5\n", 2, "t.scenario:1: usage: wait S (0 to 86400)\n"},
+        {"clock +1e300\n", 2, "t.scenario:1: usage: clock +S (at most a century)\n"},
         // Centuries one after another still stop where a claim time could not be written.
         {"clock -3153600000\nclock -3153600000\nframes 1\n", 2,
          "t.scenario:2: clock would leave the years 1900 to 9999\n"},
@@ -61,14 +62,19 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         // until: frames only as long as the expectation needs, then its last miss.
         {"until 5 expect scene MainMenu\nexpect loaded MainMenu 1\nexpect loaded Boot 1\n", 0, ""},
         {"until 1 expect scene MainMenu\n", 1, "t.scenario:1: expected scene MainMenu within 1 s, got scene Boot\n"},
-        {"until 1e300 expect scene Boot\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
-        {"until 5 frames 1\n", 2, "t.scenario:1: usage: until SECONDS expect ... (0 to 86400)\n"},
+        {"until 1e300 expect scene Boot\n", 2, "t.scenario:1: usage: until S expect ... (0 to 86400)\n"},
+        {"until 5 frames 1\n", 2, "t.scenario:1: usage: until S expect ... (0 to 86400)\n"},
         {"until 5 expect nothing\n", 2, "t.scenario:1: unknown expectation 'nothing'\n"},
         // set position moves a truck's body with it: the next physics step keeps it there.
         {"load TestTrack\nframes 1\nset position VehicleController[OilTanker1] 0 0.1 300\nframes 30\n"
          "expect position VehicleController[OilTanker1] 0 0.1 300 1\n", 0, ""},
         {"set position VehicleController[OilTanker1] 1 2\n", 2,
-         "t.scenario:1: usage: set pref KEY int N | set pref KEY text \"T\" (N a 32-bit integer) | set position Class.Field X Y Z\n"},
+         "t.scenario:1: usage: set pref KEY int N (a 32-bit integer) | set pref KEY text \"T\" | set position OBJECT X Y Z "
+         "(each within a million metres)\n"},
+        // A number the world cannot hold is refused before anything runs.
+        {"set position VehicleController[OilTanker1] 1e39 0 0\n", 2,
+         "t.scenario:1: usage: set pref KEY int N (a 32-bit integer) | set pref KEY text \"T\" | set position OBJECT X Y Z "
+         "(each within a million metres)\n"},
         // An object by its path, whatever it carries.
         {"frames 1\nexpect active /Canvas true\n", 0, ""},
         {"frames 1\nexpect active /Canvas/NoSuch true\n", 1, "t.scenario:2: expected an object at /Canvas/NoSuch, got none\n"},
@@ -81,6 +87,19 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// The README's table of lines is the runner's own table, word for word.
+TEST(ScenarioRunner, TheReadmeListsEveryLineTheRunnerTakes) {
+    std::ifstream in(std::string(CRUDEHAUL_TEST_DIR) + "/scenarios/README.md");
+    std::string table, line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("| line | meaning |", 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (inside) table += line + "\n";
+    }
+    EXPECT_EQ(table, scenarioFormsMarkdown()) << "tests/scenarios/README.md: paste the table above in place of its own";
 }
 
 TEST(ScenarioRunner, ABracketedPathNamesOneOfSeveralComponents) {

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", CRUDEHAUL_VERSION, "print the version and exit");
     cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
+    bool adTests = ch::EngineConfig{}.adTests;
+    cli.add_flag("--ad-tests", adTests, "show the AD TESTS button in the settings, to check the advertising (on in developer builds)");
     cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")->check(CLI::PositiveNumber);
     cli.add_option("--fps", fps, "frame rate to hold where the display does not set one (0: as fast as it goes)")
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
     config.contentDir = contentDir;
     config.headless = headless;
     config.simulatedClock = headless;
+    config.adTests = adTests;
     if (demo) config.bootScene = "TestTrack";
     if (!sceneName.empty()) config.bootScene = sceneName;
     if (attract) config.bootScene = attract->scene();

@@ -59,6 +59,13 @@ struct EngineConfig {
     double hiddenWaitSeconds = 0.25;
     std::time_t clockStart = 0;   // simulated clock's start; 0 = the system clock at start
     bool headless = false;
+    // The settings' AD TESTS button is for checking the advertising, not for
+    // players: a developer build or --ad-tests shows it.
+#ifdef CRUDEHAUL_DEVELOPER
+    bool adTests = true;
+#else
+    bool adTests = false;
+#endif
 };
 
 class Engine {

@@ -16,6 +16,10 @@ struct PointerEvent {
     Kind kind = Down;
 };
 
+// What the player works the game with: fingers on the screen, the keyboard
+// (with the mouse), or a gamepad.
+enum class InputDevice { Touch, Keys, Pad };
+
 struct InputFrame {
     std::vector<PointerEvent> pointers;  // in the order they happened
     bool backDown = false;               // Escape or the platform back key went down
@@ -36,6 +40,8 @@ struct InputFrame {
     // and the press of the focused button.
     glm::ivec2 navStep{0};
     bool navPress = false;
+    // The device the player used last; it holds until another one is used.
+    InputDevice device = InputDevice::Touch;
 };
 
 namespace Input {

@@ -10,12 +10,14 @@
 
 #include "audio/AudioPlays.h"
 #include "engine/EngineHarness.h"
+#include "engine/ScreenOutline.h"
 #include "garage/CharacterGarageCode.h"
 #include "garage/PlayerPrefOilTanker.h"
 #include "platform/Registry.h"
 #include "platform/SceneLibrary.h"
 #include "platform/SceneTemplate.h"
 #include "platform/ads/BannerOverlay.h"
+#include "platform/render/Camera.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -291,6 +293,32 @@ TEST(GarageLayout, BuyCoversSelectUntilOwnedOnEveryScreen) {
         EXPECT_EQ(g.hit(g.find("Canvas/P3/Select3")), g.find("Canvas/P3/Select3")) << at;
         g.call("Left3");
         EXPECT_EQ(g.hit(g.find("Canvas/P2/Select2")), g.find("Canvas/P2/Select2")) << at;
+    }
+}
+
+// The bonus card keeps clear of the truck on the turntable, every truck once
+// it has come to rest, on a 16:9 and a 20:9 screen.
+TEST(GarageLayout, TheBonusCardLeavesTheTruckInView) {
+    const glm::ivec2 screens[] = {{1280, 720}, {2400, 1080}};
+    for (const glm::ivec2 screen : screens) {
+        Garage g(screen);
+        const char* steps[] = {nullptr, "Right1", "Right2"};
+        for (int k = 1; k <= 3; ++k) {
+            const std::string at = std::to_string(screen.x) + "x" + std::to_string(screen.y) + " truck " + std::to_string(k);
+            if (steps[k - 1]) g.call(steps[k - 1]);
+            g.frames(240);  // driven in and turned to the camera
+            const Camera* camera = Camera::drawing(g.engine->allRoots());
+            ASSERT_NE(camera, nullptr);
+            const ScreenRect truck = modelOutline(*g.find(car(k)), *camera, screen);
+            const auto card = g.engine->ui().screenRect(*g.find("Canvas/BonusPanel"));
+            ASSERT_TRUE(card) << at;
+            EXPECT_GE(truck.min.x, 0.0f) << at;
+            EXPECT_LE(truck.max.x, float(screen.x)) << at;
+            EXPECT_FALSE(overlaps(truck, *card))
+                << at << ": the bonus card " << card->min.x << "," << card->min.y << " - " << card->max.x << ","
+                << card->max.y << " covers the truck " << truck.min.x << "," << truck.min.y << " - " << truck.max.x
+                << "," << truck.max.y;
+        }
     }
 }
 

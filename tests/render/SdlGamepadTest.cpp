@@ -121,6 +121,80 @@ TEST(SdlWindow, AGamepadDrivesAndWorksTheMenusAndLetsGoWhenPulledOut) {
     EXPECT_FALSE(in.padHandbrake);
 }
 
+// The frame's device is whichever the player used last: keys and the mouse,
+// a finger, a pad's trigger, stick or button; a desktop starts on the keys.
+TEST(SdlWindow, TheFramesDeviceIsTheOneUsedLast) {
+    std::string error;
+    auto window = SdlWindow::create(error);
+    SKIP_WITHOUT_DISPLAY(window, error);
+    InputFrame in;
+    ASSERT_EQ(in.device, InputDevice::Touch) << "a frame nobody has polled";
+    nextFrame(*window, in);
+    EXPECT_EQ(in.device, InputDevice::Keys) << "a desktop before anything is used";
+    const int index = attachPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    nextFrame(*window, in);
+    nextFrame(*window, in);
+    EXPECT_EQ(in.device, InputDevice::Keys) << "a pad plugged in but resting";
+
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto finger = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = 9;
+        e.tfinger.x = e.tfinger.y = 0.5f;
+        push(e);
+    };
+    auto mouse = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = e.button.y = 40;
+        push(e);
+    };
+    auto key = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_UP;
+        push(e);
+    };
+    auto axis = [&](SDL_GameControllerAxis a, float v) { SDL_JoystickSetVirtualAxis(stick, a, Sint16(v * 32767.0f)); };
+    auto button = [&](bool down) { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, down); };
+    struct Use {
+        const char* name;
+        std::function<void()> start, stop;
+        InputDevice device;
+    };
+    const Use uses[] = {
+        {"finger", [&] { finger(SDL_FINGERDOWN); }, [&] { finger(SDL_FINGERUP); }, InputDevice::Touch},
+        {"right trigger", [&] { axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f); },
+         [&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768); }, InputDevice::Pad},
+        {"key", [&] { key(SDL_KEYDOWN); }, [&] { key(SDL_KEYUP); }, InputDevice::Keys},
+        {"stick", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, -0.8f); }, [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f); },
+         InputDevice::Pad},
+        {"mouse", [&] { mouse(SDL_MOUSEBUTTONDOWN); }, [&] { mouse(SDL_MOUSEBUTTONUP); }, InputDevice::Keys},
+        {"south button", [&] { button(true); }, [&] { button(false); }, InputDevice::Pad},
+        {"finger again", [&] { finger(SDL_FINGERDOWN); }, [&] { finger(SDL_FINGERUP); }, InputDevice::Touch},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.name);
+        u.start();
+        nextFrame(*window, in);
+        EXPECT_EQ(in.device, u.device);
+        u.stop();
+        nextFrame(*window, in);
+        nextFrame(*window, in);
+        EXPECT_EQ(in.device, u.device) << "it holds once let go";
+    }
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+}
+
 TEST(SdlWindow, MinimisedInTheBackgroundOrUnfocusedTheWindowSaysSo) {
     std::string error;
     auto window = SdlWindow::create(error);

@@ -21,6 +21,15 @@ constexpr float kKeyTilt = 0.6f;  // sin of the tilt Q and E stand for (about 37
 // The left stick steps the menu focus when pushed past kNavPush and again
 // only after coming back inside kNavRest.
 constexpr float kNavPush = 0.6f, kNavRest = 0.35f;
+// A trigger pressed past this is the pad in use (a resting trigger reads a little).
+constexpr float kPadInUse = 0.2f;
+// Before the player does anything: a desktop has its keyboard, a browser is
+// most likely a phone's.
+#ifdef __EMSCRIPTEN__
+constexpr InputDevice kFirstDevice = InputDevice::Touch;
+#else
+constexpr InputDevice kFirstDevice = InputDevice::Keys;
+#endif
 
 ScreenTurn screenTurn(SDL_Window* window) {
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -202,6 +211,10 @@ void SdlWindow::readControllers(InputFrame& input) {
                              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
                              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     }
+    // A pad being worked is the player's device for as long as it is; a stick
+    // that drifts a little off centre is not worked.
+    if (input.padGas > kPadInUse || input.padBrake > kPadInUse || input.padHandbrake || glm::length(stick) >= kNavRest)
+        input.device = InputDevice::Pad;
     // The stick's menu step: its main axis pushed well out, once per push.
     const bool across = std::abs(stick.x) >= std::abs(stick.y);
     const float push = across ? stick.x : stick.y;
@@ -290,6 +303,8 @@ void SdlWindow::windowEvent(unsigned char event, InputFrame& input) {
 }
 
 void SdlWindow::poll(InputFrame& input) {
+    if (!polled_) input.device = kFirstDevice;
+    polled_ = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -311,6 +326,7 @@ void SdlWindow::poll(InputFrame& input) {
             input.exposed = true;
             break;
         case SDL_CONTROLLERBUTTONDOWN:
+            input.device = InputDevice::Pad;
             switch (ev.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: input.navStep = {0, -1}; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.navStep = {0, 1}; break;
@@ -323,6 +339,7 @@ void SdlWindow::poll(InputFrame& input) {
             break;
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;
+            input.device = InputDevice::Keys;
             if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
             if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
                 ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
@@ -342,6 +359,7 @@ void SdlWindow::poll(InputFrame& input) {
         case SDL_MOUSEBUTTONUP: {
             if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // a finger already reported itself
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (down) input.device = InputDevice::Keys;
             mouseX_ = float(ev.button.x);
             if (ev.button.button == SDL_BUTTON_RIGHT) rightDown_ = down;
             if (ev.button.button != SDL_BUTTON_LEFT || down == mouseDown_) break;
@@ -369,6 +387,7 @@ void SdlWindow::poll(InputFrame& input) {
                 it = fingers_.emplace(key, id).first;
             }
             if (it == fingers_.end()) break;
+            input.device = InputDevice::Touch;
             const glm::ivec2 d = size();
             const vec2 pos(ev.tfinger.x * float(d.x), ev.tfinger.y * float(d.y));
             const PointerEvent::Kind kind = ev.type == SDL_FINGERDOWN   ? PointerEvent::Down

@@ -11,6 +11,8 @@
 // Tilt comes from the accelerometer if the device has one, turned with the
 // screen; on desktop Q and E tilt the device left and right, and holding the
 // right mouse button tilts it by the pointer's x across the window.
+// The frame's device is the one last used: a key or a mouse button, a finger,
+// or a pad's button, stick or trigger; keys on a desktop until then.
 // Minimised, hidden or sent to the background the window reports itself
 // hidden; losing the keyboard, unfocused.
 // CRUDEHAUL_GL=desktop in the environment asks for desktop GL 3.3 straight away.
@@ -71,6 +73,7 @@ private:
     _SDL_Sensor* accel_ = nullptr;
     TiltSource tiltSource_;
     glm::ivec2 stickNav_{0};  // the left stick's menu step still held (one step per push)
+    bool polled_ = false;     // the first poll says which device the player starts with
     bool vsync_ = false;
     double swapSeconds_ = 0;  // running mean of the time a swap takes
 };

@@ -205,8 +205,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        engine.start();
-        if (demo) {
+        // With a window, broken content is shown on the boot card until the
+        // player quits; headless runs and scripts end with it at once.
+        const bool problemsOnScreen = !headless && !runner;
+        std::optional<ch::LoadError> refused;
+        try {
+            engine.start();
+        } catch (const ch::LoadError& e) {
+            if (!problemsOnScreen) throw;
+            refused.emplace(e);
+        }
+        if (demo && !refused) {
             engine.frame(kFrame);  // the truck's controller is running from here
             if (!ch::vehicleAutopilot(true, error)) {
                 std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
@@ -235,6 +244,8 @@ int main(int argc, char** argv) {
         // picked one (or the run steps a fixed time and must repeat).
         ch::GameLoop loop(engine, backends, runStats, headless, std::max(pacer.periodSeconds(), 1.0 / 60.0),
                           !ch::requestedTier() && !fixedStep);
+        if (problemsOnScreen) loop.showProblemsOnScreen();
+        if (refused) loop.refuse(*refused);
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
             const double dt = pacer.beginFrame();
             elapsed += dt;
@@ -254,6 +265,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
             return 1;
         }
+        if (!loop.problems().empty()) return 2;  // named on stderr as they came
     } catch (const ch::LoadError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -258,8 +258,13 @@ int main(int argc, char** argv) {
                 pacer.endFrame(engine.window().presentWaits(), engine.away() ? kAwayFrame : 0.0);
         }
         if (!closeAudioFile()) return 1;
-        if (demoReport) std::fprintf(stderr, "%s\n", demoReport->summary().c_str());
-        if (attract) std::fprintf(stderr, "demo: %s\n", attract->result(engine).c_str());
+        if (demoReport) {
+            ch::DemoEnding ending = demoReport->measured();
+            ending.planned = frames >= 0 ? frames / 60.0 : std::max(seconds, 0.0);
+            ending.interrupted = g_stop != 0;
+            if (attract) attract->describe(engine, ending);
+            std::fprintf(stderr, "%s%s\n", demoReport->lineEnd(), ch::DemoReport::lastWords(ending).c_str());
+        }
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());
         if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());

@@ -30,11 +30,52 @@ for f in usr/bin/crudehaul usr/share/applications/io.crudehaul.CrudeHaul.desktop
     usr/share/metainfo/io.crudehaul.CrudeHaul.metainfo.xml usr/share/man/man6/crudehaul.6.gz \
     usr/share/icons/hicolor/scalable/apps/crudehaul.svg usr/share/icons/hicolor/48x48/apps/crudehaul.png \
     usr/share/icons/hicolor/128x128/apps/crudehaul.png usr/share/icons/hicolor/256x256/apps/crudehaul.png \
-    usr/share/crudehaul/content/scenes/Boot.yaml; do
+    usr/share/crudehaul/content/scenes/Boot.yaml usr/share/doc/crudehaul/copyright; do
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 file "$root/usr/bin/crudehaul" | grep -q "stripped" && ! file "$root/usr/bin/crudehaul" | grep -q "not stripped" ||
   fail "the binary is not stripped"
+
+# The copyright file in Debian's machine-readable form: the format line
+# first; each Files paragraph with its Copyright and License; every licence
+# it names has its text; and the game's own licence is the one its metainfo
+# gives.
+copyright="$root/usr/share/doc/crudehaul/copyright"
+awk -v metainfo_licence="$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' \
+    "$root/usr/share/metainfo/io.crudehaul.CrudeHaul.metainfo.xml")" '
+  function bad(why) { print "copyright: paragraph " n ": " why > "/dev/stderr"; failed = 1 }
+  function close_paragraph() {
+    if (!started) return
+    if (n == 1 && first !~ /^Format: https:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/$/)
+      bad("the first line is not the 1.0 Format line")
+    if (files != "") {
+      if (!has_copyright) bad("Files: " files " has no Copyright")
+      if (licence == "") bad("Files: " files " has no License")
+      else used[licence] = 1
+      if (text) texts[licence] = 1
+      if (files == "*") own = licence
+    } else if (n > 1 && licence != "") {
+      if (text) texts[licence] = 1; else bad("License: " licence " has no text")
+    }
+    started = 0; files = ""; licence = ""; has_copyright = 0; text = 0
+  }
+  /^[ \t]*$/ { close_paragraph(); next }
+  !started { started = 1; n++; first = $0 }
+  /^Files:/ { files = $2 }
+  /^Copyright:/ { has_copyright = 1 }
+  /^License:/ { licence = $2; field = "License"; next }
+  /^[A-Za-z-]+:/ { field = "" ; next }
+  /^ / && field == "License" { text = 1 }
+  END {
+    close_paragraph()
+    for (l in used) if (!(l in texts)) { print "copyright: no text for License " l > "/dev/stderr"; failed = 1 }
+    if (own != metainfo_licence) { print "copyright: Files: * is " own ", the metainfo says " metainfo_licence > "/dev/stderr"; failed = 1 }
+    exit failed
+  }' "$copyright" || fail "the copyright file is not machine-readable DEP-5 as it should be"
+
+# The installed man page lists what the installed game's --help lists.
+gunzip -c "$root/usr/share/man/man6/crudehaul.6.gz" >"$work/crudehaul.6"
+bash "$src/tools/check-man-page.sh" "$root/usr/bin/crudehaul" "$work/crudehaul.6" >/dev/null
 
 desktop-file-validate "$root/usr/share/applications/io.crudehaul.CrudeHaul.desktop"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/io.crudehaul.CrudeHaul.metainfo.xml" >/dev/null

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libglm-dev libbullet-dev
   libsqlite3-dev libyaml-cpp-dev libstb-dev fonts-dejavu-core libcli11-dev
-  xvfb xauth locales-all xdg-utils librsvg2-bin desktop-file-utils appstream dpkg-dev file "$@")
+  xvfb xauth locales-all xdg-utils librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

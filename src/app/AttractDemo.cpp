@@ -1,5 +1,7 @@
 #include "app/AttractDemo.h"
 
+#include "app/DemoReport.h"
+
 #include "play/GameTime.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
@@ -31,14 +33,17 @@ void AttractDemo::frame(Engine& engine) {
     if (v && v->isActiveAndEnabled()) driving_ = vehicleAutopilot(true, error);
 }
 
-std::string AttractDemo::result(Engine& engine) const {
-    const std::string level = "level " + std::to_string(level_);
-    const int paid = engine.prefs().getInt("P");
-    if (paid > 0) return "finished " + level + " and earned " + std::to_string(paid);
+void AttractDemo::describe(Engine& engine, DemoEnding& out) const {
+    out.where = "level " + std::to_string(level_);
+    out.toFinish = true;
+    out.paid = engine.prefs().getInt("P");
+    if (out.paid > 0) {
+        out.outcome = DemoEnding::Outcome::Finished;
+        return;
+    }
     for (Component* c : engine.scene().componentsInOrder())
         if (auto* t = dynamic_cast<GameTime*>(c); t && t->owner()->activeInHierarchy() && t->Seconds <= -2)
-            return "ran out of time on " + level;
-    return driving_ ? "still on the road in " + level : "never got going in " + level;
+            out.outcome = DemoEnding::Outcome::OutOfTime;
 }
 
 }  // namespace ch

@@ -9,6 +9,7 @@ namespace ch {
 
 class Engine;
 class PrefStore;
+struct DemoEnding;
 
 class AttractDemo {
 public:
@@ -18,8 +19,9 @@ public:
     const char* scene() const { return "Environment"; }
     // After each frame.
     void frame(Engine& engine);
-    // How it went: finished (with the pay), out of time, or still driving.
-    std::string result(Engine& engine) const;
+    // Where it drove and how the level went: finished (with the pay), out
+    // of time, or still on the road.
+    void describe(Engine& engine, DemoEnding& out) const;
 
 private:
     int level_;

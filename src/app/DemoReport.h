@@ -1,6 +1,6 @@
 #pragma once
 // What the attract demo tells a terminal: a one-line progress display while
-// it drives (game time, distance, speed) and a summary at the end.
+// it drives (game time, distance, speed) and its last words at the end.
 #include <cstdio>
 #include <string>
 
@@ -8,13 +8,32 @@
 
 namespace ch {
 
+// How a demo run went, for its last words.
+struct DemoEnding {
+    enum class Outcome { Driving, Finished, OutOfTime };
+    std::string where = "the test track";  // "level 1"
+    bool toFinish = false;                 // a level has a finish; the test track goes round
+    bool drove = false;                    // a truck was followed at all
+    double seconds = 0, metres = 0, topKmh = 0;
+    double stoodFor = 0;                   // seconds at the end without moving
+    Outcome outcome = Outcome::Driving;
+    int paid = 0;                          // what a finish earned
+    double planned = 60;                   // the run's length in seconds (0: until stopped)
+    bool interrupted = false;              // stopped (Ctrl+C) before that
+};
+
 class DemoReport {
 public:
     // `live`: redraw one line in place (a terminal); otherwise a line every 10 s.
     explicit DemoReport(bool live) : live_(live) {}
     // After each frame: `gameTime` is the engine's scaled time since start.
     void frame(double gameTime, std::FILE* out);
-    std::string summary() const;
+    // What was measured: distance, time, top speed, standing at the end.
+    DemoEnding measured() const;
+    // One plain line on what happened: how far it drove, and why it ended.
+    static std::string lastWords(const DemoEnding& e);
+    // The line that ends the live progress display, if there is one.
+    const char* lineEnd() const { return live_ && started_ ? "\n" : ""; }
 
 private:
     bool live_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Engine.h"
+#include "platform/LoadError.h"
 #include "platform/render/RenderQuality.h"
 
 namespace ch {
@@ -10,6 +11,18 @@ namespace ch {
 GameLoop::GameLoop(Engine& engine, Backends& backends, RunStats& stats, bool headless, double period, bool governTier)
     : engine_(engine), backends_(backends), stats_(stats), headless_(headless) {
     if (governTier && engine.renderer().tier()) governor_.emplace(*engine.renderer().tier(), period);
+}
+
+GameLoop::~GameLoop() {
+    if (card_) engine_.removeOverlay(card_.get());
+}
+
+void GameLoop::refuse(const LoadError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    if (!problems_.empty()) return;  // the first refusal is the one on the card
+    problems_ = e.lines();
+    card_ = std::make_unique<ProblemCard>(engine_, problems_, engine_.config().contentDir);
+    engine_.addOverlay(card_.get());
 }
 
 void GameLoop::frame(double dt, double step) {
@@ -26,7 +39,14 @@ void GameLoop::frame(double dt, double step) {
         }
     }
     const long drawnBefore = engine_.framesDrawn;
-    engine_.frame(step);
+    try {
+        engine_.frame(step);
+    } catch (const LoadError& e) {
+        if (!showProblems_) throw;
+        refuse(e);
+    }
+    // On the card the back key (or a gamepad's press) is the way out.
+    if (card_ && (engine_.input().backDown || engine_.input().navPress)) engine_.quitRequested = true;
     drew_ = engine_.framesDrawn > drawnBefore;
     stats_.drawn(engine_.framesDrawn);
     if (!soundsStarted_ && engine_.framesDrawn > 0) {

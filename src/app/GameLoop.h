@@ -4,26 +4,43 @@
 // started once the first picture is up, and the sound card resting while the
 // player is away. Pacing is the caller's (a sleep on the desktop, the
 // browser's animation callback on the web).
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Backends.h"
 #include "app/RunStats.h"
 #include "platform/render/TierGovernor.h"
+#include "platform/ui/ProblemCard.h"
 
 namespace ch {
 
 class Engine;
 class Scene;
+struct LoadError;
 
 class GameLoop {
 public:
     // `period`: the frame time aimed at; `governTier`: whether long frames may
     // step the tier down (not when the player picked one, nor in fixed-step runs).
     GameLoop(Engine& engine, Backends& backends, RunStats& stats, bool headless, double period, bool governTier);
+    ~GameLoop();
 
     // `dt`: real seconds since the last frame began; `step`: the time the
     // engine runs (dt, or a fixed 1/60 s in repeatable runs).
     void frame(double dt, double step);
+
+    // A run with a window: content the game cannot play leaves the player on
+    // the boot card with the problems shown until they quit, instead of the
+    // LoadError ending the run from frame() (headless runs and scripts end at once).
+    void showProblemsOnScreen() { showProblems_ = true; }
+    // The content was refused (by the boot scene, or a scene load in frame()):
+    // the problems go to standard error and onto the card.
+    void refuse(const LoadError& e);
+    // What was refused, line by line; empty while the content is fine.
+    const std::vector<std::string>& problems() const { return problems_; }
+    const ProblemCard* problemCard() const { return card_.get(); }
 
 private:
     Engine& engine_;
@@ -35,6 +52,9 @@ private:
     long frames_ = 0;
     bool drew_ = false;
     bool soundsStarted_ = false;
+    bool showProblems_ = false;
+    std::vector<std::string> problems_;
+    std::unique_ptr<ProblemCard> card_;
 };
 
 }  // namespace ch

@@ -21,7 +21,9 @@
 #include "app/DemoReport.h"
 #include "app/FramePacer.h"
 #include "app/GameLoop.h"
+#include "app/ManPage.h"
 #include "app/RunStats.h"
+#include "app/WindowSize.h"
 #include "platform/Engine.h"
 #include "platform/LoadError.h"
 #include "platform/PrefStore.h"
@@ -43,14 +45,6 @@ constexpr int kExitUnsaved = 3;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
-
-std::optional<glm::ivec2> parseSize(const std::string& v) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return std::nullopt;
-    if (w < 320 || h < 240 || w > 8192 || h > 8192) return std::nullopt;
-    return glm::ivec2(w, h);
-}
 
 // An installed game keeps its content in ../share/crudehaul/content beside
 // the binary, wherever the tree was put; a build runs from the source tree.
@@ -83,37 +77,53 @@ int main(int argc, char** argv) {
     std::string sizeText = "1280x720";
     cli.add_flag("--headless", headless, "run without a window or sound device (tests, servers)");
     cli.add_flag("--window", window, "open the game window (the default)");
-    cli.add_option("--script", script, "run a scenario script, then exit with its result")->check(CLI::ExistingFile);
+    cli.add_option("--script", script, "run a scenario script, then exit with its result")
+        ->check(CLI::ExistingFile)->option_text("FILE");
     CLI::Option* prefsOption =
-        cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)");
-    cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")->check(CLI::ExistingDirectory);
-    cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit");
+        cli.add_option("--prefs", prefsPath, "preference store file (default: $XDG_DATA_HOME/crudehaul/prefs.sqlite3)")
+            ->option_text("PATH");
+    cli.add_option("--content", contentDir, "content folder with scenes/, prefabs/, ...")
+        ->check(CLI::ExistingDirectory)->option_text("DIR");
+    cli.add_option("--screenshot", screenshot, "write a PNG of the picture after --frames frames, then exit")
+        ->option_text("FILE");
     cli.add_option("--size", sizeText, "window (or headless screen) size, WIDTHxHEIGHT; 2400x1080 shows 20:9")
-        ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 2400x1080"; });
+        ->check([](const std::string& v) {
+            std::string why;
+            return ch::parseWindowSize(v, &why) ? std::string() : why;
+        })
+        ->option_text("WxH");
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     int demoLevel = 0;
     cli.add_option("--demo-level", demoLevel,
                    "attract demo on level N (1-10) of mode 1, played from a throwaway store: the save is not touched")
-        ->check(CLI::Range(1, 10));
+        ->check(CLI::Range(1, 10))->option_text("N");
     std::string quality, sceneName;
-    cli.add_option("--scene", sceneName, "start in this scene instead of the boot card (with --demo: the scene to drive)");
+    cli.add_option("--scene", sceneName,
+                   "start in this scene instead of the boot card (with --demo: the scene to drive)")
+        ->option_text("NAME");
     cli.add_option("--quality", quality, "rendering tier: low, medium or high (default: picked for the GPU)")
         ->check([](const std::string& v) {
             return ch::parseTier(v) ? std::string() : "expected low, medium or high, not \"" + v + "\"";
-        });
+        })->option_text("TIER");
     std::string audioOut;
     cli.add_option("--audio-out", audioOut,
-                   "with --headless: write the game's sound to this 16-bit stereo WAV file, 1/60 s a frame");
+                   "with --headless: write the game's sound to this 16-bit stereo WAV file, 1/60 s a frame")
+        ->option_text("FILE");
     bool check = false;
     cli.set_version_flag("--version", CRUDEHAUL_VERSION, "print the version and exit");
     cli.add_flag("--check", check, "load every content file, print each problem as file:line:column, exit 2 if any");
     cli.add_flag("--stats", stats, "print frame time, draw calls and triangles on exit");
     bool adTests = ch::EngineConfig{}.adTests;
     cli.add_flag("--ad-tests", adTests, "show the AD TESTS button in the settings, to check the advertising (on in developer builds)");
-    cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")
+        ->check(CLI::NonNegativeNumber)->option_text("N");
+    cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")
+        ->check(CLI::PositiveNumber)->option_text("S");
     cli.add_option("--fps", fps, "frame rate to hold where the display does not set one (0: as fast as it goes)")
-        ->check(CLI::Range(0.0, 1000.0));
+        ->check(CLI::Range(0.0, 1000.0))->option_text("N");
+    // The man page is made from this table as the game is built (hidden from --help).
+    std::string manTemplate;
+    cli.add_option("--man-page", manTemplate, "print the man page made from TEMPLATE and this table")->group("");
     try {
         cli.parse(argc, argv);
         if (headless && window) throw CLI::ValidationError("--headless and --window exclude each other");
@@ -130,6 +140,17 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "crudehaul: %s (see --help)\n", e.what());
         return 2;
+    }
+    if (!manTemplate.empty()) {
+        std::ifstream in(manTemplate);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "crudehaul: --man-page: cannot read %s\n", manTemplate.c_str());
+            return 2;
+        }
+        std::printf("%s", ch::manPage(cli, text.str(), CRUDEHAUL_VERSION).c_str());
+        return 0;
     }
     if (check) return ch::checkContent(contentDir);
     if (!quality.empty()) ch::requestTier(ch::parseTier(quality));
@@ -151,7 +172,7 @@ int main(int argc, char** argv) {
 
     ch::Backends backends;
     std::string error;
-    if (!ch::createBackends(headless, *parseSize(sizeText), backends, error)) {
+    if (!ch::createBackends(headless, *ch::parseWindowSize(sizeText), backends, error)) {
         std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
         return 2;
     }
@@ -208,8 +229,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        engine.start();
-        if (demo) {
+        // With a window, broken content is shown on the boot card until the
+        // player quits; headless runs and scripts end with it at once.
+        const bool problemsOnScreen = !headless && !runner;
+        std::optional<ch::LoadError> refused;
+        try {
+            engine.start();
+        } catch (const ch::LoadError& e) {
+            if (!problemsOnScreen) throw;
+            refused.emplace(e);
+        }
+        if (demo && !refused) {
             engine.frame(kFrame);  // the truck's controller is running from here
             if (!ch::vehicleAutopilot(true, error)) {
                 std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
@@ -238,6 +268,8 @@ int main(int argc, char** argv) {
         // picked one (or the run steps a fixed time and must repeat).
         ch::GameLoop loop(engine, backends, runStats, headless, std::max(pacer.periodSeconds(), 1.0 / 60.0),
                           !ch::requestedTier() && !fixedStep);
+        if (problemsOnScreen) loop.showProblemsOnScreen();
+        if (refused) loop.refuse(*refused);
         for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
             const double dt = pacer.beginFrame();
             elapsed += dt;
@@ -250,13 +282,19 @@ int main(int argc, char** argv) {
                 pacer.endFrame(engine.window().presentWaits(), engine.away() ? kAwayFrame : 0.0);
         }
         if (!closeAudioFile()) return 1;
-        if (demoReport) std::fprintf(stderr, "%s\n", demoReport->summary().c_str());
-        if (attract) std::fprintf(stderr, "demo: %s\n", attract->result(engine).c_str());
+        if (demoReport) {
+            ch::DemoEnding ending = demoReport->measured();
+            ending.planned = frames >= 0 ? frames / 60.0 : std::max(seconds, 0.0);
+            ending.interrupted = g_stop != 0;
+            if (attract) attract->describe(engine, ending);
+            std::fprintf(stderr, "%s%s\n", demoReport->lineEnd(), ch::DemoReport::lastWords(ending).c_str());
+        }
         if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());
         if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
             std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
             return 1;
         }
+        if (!loop.problems().empty()) return 2;  // named on stderr as they came
     } catch (const ch::LoadError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 
@@ -74,6 +77,36 @@ TEST(DesktopWindow, BootCardThenMainMenuUnderXvfb) {
     EXPECT_GT(menu.share(0x1f8a80, 0.25f, 0.59f, 0.75f, 0.70f), 0.2);
     EXPECT_LT(boot.share(0xe8782a, 0.36f, 0.39f, 0.64f, 0.54f), 0.05) << "no menu on the boot card";
     EXPECT_NE(boot.rgb, menu.rgb);
+    std::filesystem::remove_all(dir);
+}
+
+// Broken content in a real window: the boot card shows the problems and the
+// game does not quit by itself; it names them on stderr and exits 2 in the end.
+TEST(DesktopWindow, BrokenContentStaysOnTheBootCardUnderXvfb) {
+    if (!haveXvfb()) {
+        if (std::getenv("CI")) FAIL() << "CI must run the window check: install xvfb";
+        GTEST_SKIP() << "xvfb-run not installed";
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("crudehaul-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // 6 s of frames: well past the 3 s at which the boot card used to close.
+    const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy " + kNoDriverLeaks +
+                            " xvfb-run -a -s '-screen 0 1280x720x24' '" + CRUDEHAUL_EXE +
+                            "' --window --frames 360 --screenshot card.png --prefs prefs.sqlite3 --content '" +
+                            CRUDEHAUL_TEST_DIR + "/fixtures/broken' 2> err.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "see " << (dir / "err.txt");
+    std::ifstream err(dir / "err.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("scenes/Garage.yaml:2:1: unknown key 'objekts'"), std::string::npos) << said;
+
+    Picture card;
+    ASSERT_TRUE(card.load((dir / "card.png").string())) << "no picture after 6 s: the window closed";
+    // The card's dark blue panel across the middle, its amber QUIT button
+    // and title on it.
+    EXPECT_GT(card.share(0x132639, 0.1f, 0.45f, 0.9f, 0.55f), 0.5);
+    EXPECT_GT(card.share(0xf2b233, 0.0f, 0.0f, 1.0f, 1.0f), 0.01);
     std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/KeyBindings.h"
 #include "platform/Tilt.h"
 #include "platform/gl/GlApi.h"
 
@@ -229,7 +230,7 @@ void SdlWindow::readControllers(InputFrame& input) {
 
 void SdlWindow::readTilt(InputFrame& input) {
     // The desktop stand-ins win while used; otherwise the sensor; otherwise level.
-    const bool q = held_.count("q") != 0, e = held_.count("e") != 0;
+    const bool q = Keys::anyHeld(Keys::TiltLeft, held_), e = Keys::anyHeld(Keys::TiltRight, held_);
     if (q != e) {
         input.tilt = sideTilt(q ? -kKeyTilt : kKeyTilt);
         return;
@@ -340,11 +341,12 @@ void SdlWindow::poll(InputFrame& input) {
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;
             input.device = InputDevice::Keys;
-            if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
-            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
+            const std::string name = keyName(ev.key.keysym.sym);
+            if (Keys::is(Keys::Fullscreen, name)) toggleFullscreen();
+            // A phone's back key is back too, whatever its name.
+            if (Keys::is(Keys::Back, name) || ev.key.keysym.sym == SDLK_AC_BACK ||
                 ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 input.backDown = true;
-            const std::string name = keyName(ev.key.keysym.sym);
             if (name.empty()) break;
             held_.insert(name);
             input.keysDown.insert(name);

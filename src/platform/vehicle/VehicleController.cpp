@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeyBindings.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
@@ -90,12 +91,7 @@ bool pressed(const Ref<Object>& control, const char* name) {
     return (h && h->held()) || VehicleScenario::held(name);
 }
 
-bool anyKey(std::initializer_list<const char*> names) {
-    const auto& held = Input::frame().keysHeld;
-    for (const char* n : names)
-        if (held.count(n)) return true;
-    return false;
-}
+bool anyKey(Keys::Action a) { return Keys::anyHeld(a, Input::frame().keysHeld); }
 
 void setShown(const Ref<Object>& o, bool on) {
     if (Object* p = o.get()) p->setActive(on);
@@ -232,9 +228,9 @@ DriveInput VehicleController::readControls(float dt) {
     const InputFrame& f = Input::frame();
 
     // Pedals: the on-screen ones, the keyboard and a gamepad all count.
-    if (pressed(gasPedal, "gas") || anyKey({"up", "w"})) in.gas = 1;
-    if (pressed(brakePedal, "brake") || anyKey({"down", "s"})) in.brake = 1;
-    in.handbrake = pressed(handbrakePedal, "handbrake") || anyKey({"space"}) || f.padHandbrake;
+    if (pressed(gasPedal, "gas") || anyKey(Keys::Gas)) in.gas = 1;
+    if (pressed(brakePedal, "brake") || anyKey(Keys::Brake)) in.brake = 1;
+    in.handbrake = pressed(handbrakePedal, "handbrake") || anyKey(Keys::Handbrake) || f.padHandbrake;
     in.gas = std::max(in.gas, std::clamp(f.padGas, 0.0f, 1.0f));
     in.brake = std::max(in.brake, std::clamp(f.padBrake, 0.0f, 1.0f));
 
@@ -270,7 +266,7 @@ DriveInput VehicleController::readControls(float dt) {
     }
     if (!steeringWheelMode) wheelAngle_ = approach(wheelAngle_, 0.0f, kWheelReturn * dt);
 
-    const float keys = (anyKey({"right", "d"}) ? 1.0f : 0.0f) - (anyKey({"left", "a"}) ? 1.0f : 0.0f);
+    const float keys = (anyKey(Keys::SteerRight) ? 1.0f : 0.0f) - (anyKey(Keys::SteerLeft) ? 1.0f : 0.0f);
     const float pad = std::clamp(f.padSteer, -1.0f, 1.0f);
     in.steer = std::clamp(screen + keys + pad, -1.0f, 1.0f);
     in.analogSteer = (analog && screen != 0) || (pad != 0 && keys == 0);

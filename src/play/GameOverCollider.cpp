@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PartOf.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/vehicle/VehicleController.h"
+#include "play/GameTime.h"
 
 namespace ch {
 
@@ -15,6 +17,7 @@ const Registration<GameOverCollider> reg("GameOverCollider", [](auto& c) {
         .field("OilTanker1", &GameOverCollider::OilTanker1)
         .field("OilTanker2", &GameOverCollider::OilTanker2)
         .field("OilTanker3", &GameOverCollider::OilTanker3)
+        .field("GameTime", &GameOverCollider::GameTime)
         .handler("t1", &GameOverCollider::t1)
         .invokes("t1");
 });
@@ -62,6 +65,8 @@ void GameOverCollider::t1() {
     const bool due = comeDue(Time::time());
     wake();
     if (!due || !GCheck1) return;
+    // After the finish or the time-out, being in the mud changes nothing.
+    if (!partOf<ch::GameTime>(GameTime).endLevel(*this)) return;
     controllerOf(OilTanker1).setEnabled(false);
     controllerOf(OilTanker2).setEnabled(false);
     controllerOf(OilTanker3).setEnabled(false);

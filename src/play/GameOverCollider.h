@@ -1,7 +1,8 @@
 #pragma once
 // A stall zone: a truck still, or again, inside 20 s of game time after a
 // frame that found it inside ends the level: the trucks stop answering and
-// the game-over panel shows, on every frame that rule holds.
+// the game-over panel shows, on every frame that rule holds, unless the level
+// has already ended another way (its timer settles which ending is the one).
 //
 // The rule is "every frame inside schedules a check 20 s ahead; a check that
 // comes due while the truck is inside ends the level". Queuing one call per
@@ -25,6 +26,7 @@ public:
     bool GCheck = false;   // inside: frames schedule checks
     bool GCheck1 = false;  // inside: checks that come due end the level
     Ref<Object> OilTanker1, OilTanker2, OilTanker3;
+    Ref<Object> GameTime;  // the level's timer: its clock stops when the truck is stuck
 
     void triggerEnter(const std::string& otherTag) override;
     void triggerLeave(const std::string& otherTag) override;

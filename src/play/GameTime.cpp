@@ -1,6 +1,6 @@
 #include "play/GameTime.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <limits>
 
 #include "platform/AdService.h"
@@ -27,11 +27,11 @@ VehicleController& controllerOf(const Ref<Object>& truck) {
     return *v;
 }
 
-// At least two digits, a minus sign before them when negative: 5 is 05, -1 is -01.
-std::string twoDigits(int64_t v) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
+// At least two digits: 5 is 05.
+std::string twoDigits(int v) {
+    std::string digits = std::to_string(v);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    return v < 0 ? "-" + digits : digits;
+    return digits;
 }
 }  // namespace
 
@@ -41,24 +41,29 @@ void GameTime::start() {
     timestop = true;
 }
 
-// C++ division truncates toward zero and the remainder takes the sign of
-// the count, as the display wants.
+// The count runs on to -2 before the time-out; no clock shows less than none.
 std::string GameTime::formateTime() const {
-    const int64_t s = Seconds;
+    const int s = std::max(Seconds, 0);
     return twoDigits(s / 60) + ":" + twoDigits(s % 60);
 }
 
+bool GameTime::endLevel(const Component& ending) {
+    if (!endedBy_) endedBy_ = &ending;
+    return endedBy_ == &ending;
+}
+
 // What is over a second is dropped: a long frame gives one tick. The count
-// stops at the lowest int rather than wrapping round to a huge time.
+// stops at the lowest int rather than wrapping round to a huge time, and for
+// good once the level has ended, whichever way.
 void GameTime::update() {
     at += Time::deltaTime();
-    played += Time::deltaTime();
-    if (at >= 1.0f && timestop) {
+    if (!ended()) played += Time::deltaTime();
+    if (at >= 1.0f && timestop && !ended()) {
         TimeR->text = formateTime();
         if (Seconds > std::numeric_limits<int>::min()) --Seconds;
         at = 0;
     }
-    if (Seconds != -2) return;
+    if (Seconds != -2 || !endLevel(*this)) return;
     if (OnlyOnce) {
         OnlyOnce = false;
         AdService::current().showBanner(BannerSlot::TopRight);

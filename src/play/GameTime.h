@@ -4,6 +4,10 @@
 // level has timed out: the trucks stop answering, the game-over panel shows,
 // the truck falls silent, and the first time only, the adverts move. It
 // measures game time, so a pause freezes it; switching its object off stops it.
+//
+// It is also where the level's end is settled: the time-out, a stall zone and
+// the finish each ask it first, and only the first to ask ends the level. From
+// then on the count stands still.
 #include <string>
 
 #include "platform/Component.h"
@@ -30,9 +34,17 @@ public:
     void start() override;
     void update() override;
 
-    // The count as minutes:seconds, each at least two digits and signed:
-    // 125 is 02:05, -61 is -01:-01.
+    // The count as minutes:seconds, each at least two digits: 125 is 02:05.
+    // The count goes below zero before the time-out; the clock shows 00:00.
     std::string formateTime() const;
+
+    // `ending` ends the level unless another ending did first: true if the
+    // level's end is (now or already) `ending`'s.
+    bool endLevel(const Component& ending);
+    bool ended() const { return endedBy_ != nullptr; }
+
+private:
+    const Component* endedBy_ = nullptr;
 };
 
 }  // namespace ch

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UIImage.h"
 #include "platform/vehicle/VehicleController.h"
+#include "play/GameTime.h"
 
 namespace ch {
 
@@ -64,9 +65,11 @@ void disableBoxCollider(const Ref<Object>& volume) {
 }  // namespace
 
 // No flag against a second run: the finish volume's collider, switched off
-// at step 9, is what keeps it from reporting another entry.
+// at step 9, is what keeps it from reporting another entry. A truck that
+// rolls in after the time-out or stuck in the mud finishes nothing.
 void LevelComplete::triggerEnter(const std::string& otherTag) {
     if (otherTag != "Player") return;
+    if (!endsLevel()) return;
     partOf<VehicleController>(OilTanker1).setEnabled(false);
     partOf<VehicleController>(OilTanker2).setEnabled(false);
     partOf<VehicleController>(OilTanker3).setEnabled(false);
@@ -99,6 +102,13 @@ void LevelComplete::triggerEnter(const std::string& otherTag) {
     // No truck has run yet: nothing to silence, and the finish still goes on.
     if (VehicleController* current = VehicleController::current()) current->stopSounds();
     invoke("t1", 4.0f);
+}
+
+// The level's timer settles which ending is the one; a finish wired to none
+// goes on to its steps (and ends at the one that wants the timer).
+bool LevelComplete::endsLevel() {
+    ch::GameTime* timer = GameTime ? GameTime->get<ch::GameTime>() : nullptr;
+    return !timer || timer->endLevel(*this);
 }
 
 void LevelComplete::t1() {

@@ -5,7 +5,8 @@
 // game time later the level's world and the end cameras go, the
 // level-complete panel shows and the adverts move. The finish volume's own
 // collider is switched off on the way, which is what keeps a second entry
-// from paying again.
+// from paying again. A level that has already ended (timed out, stuck) does
+// not finish.
 #include <string>
 
 #include "platform/Component.h"
@@ -32,6 +33,10 @@ public:
 
     void triggerEnter(const std::string& otherTag) override;
     void t1();
+
+    // Whether this finish is the level's end, claiming it if the level has
+    // not ended yet; false once it has timed out or the truck is stuck.
+    bool endsLevel();
 };
 
 }  // namespace ch

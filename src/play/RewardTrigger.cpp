@@ -3,6 +3,7 @@
 #include "platform/Cash.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
+#include "play/LevelComplete.h"
 
 namespace ch {
 
@@ -21,6 +22,8 @@ const Registration<Level10Score> level10("Level10Score", [](auto&) {});
 
 void RewardTrigger::triggerEnter(const std::string& otherTag) {
     if (otherTag != "Player") return;
+    // A truck that rolls in after the time-out, or out of the mud, earns nothing.
+    if (LevelComplete* finish = object().get<LevelComplete>(); finish && !finish->endsLevel()) return;
     Prefs::setInt("P", addCash(Prefs::getInt("P"), amount_));
 }
 

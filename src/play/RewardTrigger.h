@@ -1,6 +1,7 @@
 #pragma once
 // A level's cash reward at its finish: every entry of the truck into the
-// volume pays the amount into "P" again; there is no limit.
+// volume pays the amount into "P" again; there is no limit. Beside a finish
+// (LevelComplete) it pays only while that finish is the level's end.
 //
 // One implementation, ten registered members that differ only in the amount:
 // Lc1Score, Lc2Score, Lc3Score and Level4Score to Level10Score, one per

@@ -2,6 +2,7 @@
 
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
+#include "play/LevelComplete.h"
 
 namespace ch {
 
@@ -50,6 +51,8 @@ void PlayerPref2L9::unlock() { Prefs::setInt("2Lock10", 1); }
 
 void UnlockTrigger::triggerEnter(const std::string& otherTag) {
     if (otherTag != "Player") return;
+    // Only the finish that ends the level opens the next one.
+    if (LevelComplete* finish = object().get<LevelComplete>(); finish && !finish->endsLevel()) return;
     unlock();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Unlocks the next level at a level's finish: every entry of the truck into
-// the volume writes 1 to the member's keys, in order.
+// the volume writes 1 to the member's keys, in order. Beside a finish
+// (LevelComplete) it unlocks only while that finish is the level's end.
 //
 // One implementation, eighteen registered members that differ only in their
 // keys, all registered from UnlockTrigger.cpp: PlayerPref1 to PlayerPref9

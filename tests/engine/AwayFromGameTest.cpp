@@ -1,8 +1,8 @@
 // The player leaving the game: minimised, sent to the background by a phone's
 // home key, or another window taking the focus. A level being driven waits
 // behind its pause panel exactly as the pause button leaves it, the sound
-// rests, a hidden window costs no frames, and the back key on the pause panel
-// resumes. In a menu an unfocused window keeps drawing, slowly. The game's own
+// rests, a hidden window costs no frames, and the back key pauses a level
+// being driven and on the pause panel resumes. In a menu an unfocused window keeps drawing, slowly. The game's own
 // mode scene, as the player meets it.
 #include <gtest/gtest.h>
 
@@ -126,10 +126,14 @@ TEST(AwayFromGame, ALevelWaitsBehindItsPausePanelAndTheBackKeyResumes) {
         EXPECT_FALSE(g.on("QuitPrompt/Quit"));
         EXPECT_FLOAT_EQ(g.engine->timeScale, 1.0f);
         EXPECT_TRUE(g.driving());
-        // Away again later pauses again; with the panel gone the back key is the prompt's.
+        // Driving again, the back key pauses as leaving does; it never ends
+        // the level behind the quit prompt.
         g.window->back();
         g.frames(1);
-        EXPECT_TRUE(g.on("QuitPrompt/Quit"));
+        EXPECT_TRUE(g.on("Panels/Pause"));
+        EXPECT_FALSE(g.on("QuitPrompt/Quit"));
+        EXPECT_FLOAT_EQ(g.engine->timeScale, 0.0f);
+        EXPECT_FALSE(g.driving());
     }
 }
 

@@ -13,14 +13,15 @@
 namespace ch::test {
 namespace {
 
-TEST(Countdown, TheTextIsSignedMinutesAndSecondsOfAtLeastTwoDigitsEach) {
+// The count goes below zero on its way to the time-out; the clock never does.
+TEST(Countdown, TheTextIsMinutesAndSecondsOfAtLeastTwoDigitsEachAndNeverBelowNothing) {
     struct Case {
         int seconds;
         const char* text;
     };
-    const Case cases[] = {{125, "02:05"}, {60, "01:00"},   {0, "00:00"},    {-1, "00:-01"},
-                          {-60, "-01:00"}, {-61, "-01:-01"}, {6000, "100:00"}, {5, "00:05"},
-                          {59, "00:59"},  {-2147483647 - 1, "-35791394:-08"}};
+    const Case cases[] = {{125, "02:05"}, {60, "01:00"}, {0, "00:00"},    {-1, "00:00"},
+                          {-2, "00:00"},  {-61, "00:00"}, {6000, "100:00"}, {5, "00:05"},
+                          {59, "00:59"},  {-2147483647 - 1, "00:00"}};
     for (const Case& c : cases) {
         GameTime g;
         g.Seconds = c.seconds;
@@ -49,8 +50,8 @@ struct Timer {
 };
 
 // Each start value, frame by frame for 7 s: the text of every tick, the frame
-// of the time-out, that its steps repeat on every frame at -2 and stop at -3,
-// and that the adverts move once.
+// of the time-out, that the count stops there and its steps repeat on every
+// frame after, and that the adverts move once.
 TEST(Countdown, TimesOutInTheFrameOfTheTickThatBringsTheCountToMinusTwo) {
     struct Case {
         int start;
@@ -58,11 +59,11 @@ TEST(Countdown, TimesOutInTheFrameOfTheTickThatBringsTheCountToMinusTwo) {
         int timeoutTick;                 // 1-based tick of the time-out; 0: the first frame; -1: never
     };
     const Case cases[] = {
-        {3, {"00:03", "00:02", "00:01", "00:00", "00:-01", "00:-02"}, 5},
-        {0, {"00:00", "00:-01", "00:-02"}, 2},
-        {-1, {"00:-01", "00:-02"}, 1},
-        {-2, {"00:-02", "00:-03"}, 0},
-        {-3, {"00:-03", "00:-04"}, -1},
+        {3, {"00:03", "00:02", "00:01", "00:00", "00:00"}, 5},
+        {0, {"00:00", "00:00"}, 2},
+        {-1, {"00:00"}, 1},
+        {-2, {}, 0},
+        {-3, {"00:00", "00:00", "00:00"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("start " + std::to_string(c.start));
@@ -79,7 +80,7 @@ TEST(Countdown, TimesOutInTheFrameOfTheTickThatBringsTheCountToMinusTwo) {
             const int before = t.timer->Seconds;
             const bool wasMinusTwo = before == -2;
             if (timeoutFrame > 0) {
-                // Undone from outside: at -2 the next frame does it again, after it nothing does.
+                // Undone from outside: the next frame does it again.
                 t.s.at("Canvas/GameOver").setActive(false);
                 t.s.controller(2).setEnabled(true);
             }
@@ -93,12 +94,16 @@ TEST(Countdown, TimesOutInTheFrameOfTheTickThatBringsTheCountToMinusTwo) {
             }
             if (timeoutFrame < 0 && t.timedOut()) timeoutFrame = f;
             if (timeoutFrame > 0 && f > timeoutFrame) {
-                EXPECT_EQ(t.timedOut(), t.timer->Seconds == -2) << "frame " << f;
-                if (wasMinusTwo && t.timer->Seconds == -3) { EXPECT_FALSE(t.s.on("Canvas/GameOver")); }
+                EXPECT_TRUE(wasMinusTwo && t.timer->Seconds == -2) << "the count stops, frame " << f;
+                EXPECT_TRUE(t.timedOut()) << "frame " << f;
             }
         }
-        ASSERT_GE(texts.size(), c.texts.size());
-        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(c.texts.size())), c.texts);
+        if (c.timeoutTick >= 0) {
+            EXPECT_EQ(texts, c.texts);
+        } else {
+            ASSERT_GE(texts.size(), c.texts.size());
+            EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(c.texts.size())), c.texts);
+        }
         for (size_t i = 1; i < tickFrames.size(); ++i) {
             EXPECT_GE(tickFrames[i] - tickFrames[i - 1], 60) << "ticks a second of game time apart";
             EXPECT_LE(tickFrames[i] - tickFrames[i - 1], 61);

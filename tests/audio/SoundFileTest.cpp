@@ -283,6 +283,24 @@ TEST(SoundFile, ALevelFinishSoundsWithoutClipping) {
     EXPECT_NEAR(mean, 0.0, 0.005) << "no DC offset";
     EXPECT_GT(20 * std::log10(jingle / under), 8.0) << "the music steps back for the jingle";
     EXPECT_NEAR(20 * std::log10(back / before), 0.0, 1.5) << "and comes back after it";
+    EXPECT_LT(rms(alone, finish + 3, finish + 5.5), 0.001) << "the stopped truck falls silent at the finish";
+}
+
+// Out of time with the engine roaring (gas and handbrake held, music off):
+// the truck falls silent with the time-up, leaving the weather's hush.
+TEST(SoundFile, TheTruckFallsSilentWhenTheTimeRunsOut) {
+    int code = -1;
+    const Sound s = play(
+        "set pref S int 1\nset pref M2 int 1\nset pref 1CH int 1\nset pref Restart2 int 1\nload Environment2\n"
+        "frames 2\npress LevelCode2.Level1\nwait 2.1\npress InStructionPannel[Levels/Level1/Instructions].Skip\n"
+        "wait 3.1\nhold gas\nhold handbrake\nuntil 90 expect active /Panels/TimeUp true\nwait 3\n",
+        &code);
+    ASSERT_EQ(code, 0);
+    const double up = s.seconds() - 3;
+    const double roaring = rms(s, up - 8, up - 3), after = rms(s, up + 1, up + 3);
+    std::printf("sound: engine rms %.4f before the time-up, %.4f after\n", roaring, after);
+    EXPECT_GT(roaring, 0.1) << "the engine was heard";
+    EXPECT_LT(after, 0.3 * roaring) << "the truck is still heard after the time-up";
 }
 
 }  // namespace

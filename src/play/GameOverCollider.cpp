@@ -74,45 +74,40 @@ void GameOverCollider::t1() {
 }
 
 void GameOverCollider::noteInside(long frame, double now) {
-    if (stayCount_ > 0 && stays_[stayCount_ - 1].lastFrame + 1 == frame) {
-        stays_[stayCount_ - 1].last = now;
-        stays_[stayCount_ - 1].lastFrame = frame;
+    if (!stays_.empty() && stays_.back().lastFrame + 1 == frame) {
+        stays_.back().last = now;
+        stays_.back().lastFrame = frame;
         return;
     }
-    if (stayCount_ == kMaxStays) {
+    if (stays_.size() == kMaxStays) {
         // Join across the shortest gap; this new frame's own gap counts too.
-        std::size_t join = stayCount_ - 1;
+        std::size_t join = stays_.size() - 1;
         double gap = now - stays_[join].last;
-        for (std::size_t i = 0; i + 1 < stayCount_; ++i) {
+        for (std::size_t i = 0; i + 1 < stays_.size(); ++i) {
             if (stays_[i + 1].first - stays_[i].last < gap) {
                 gap = stays_[i + 1].first - stays_[i].last;
                 join = i;
             }
         }
-        if (join == stayCount_ - 1) {
+        if (join == stays_.size() - 1) {
             stays_[join].last = now;
             stays_[join].lastFrame = frame;
             return;
         }
         stays_[join].last = stays_[join + 1].last;
         stays_[join].lastFrame = stays_[join + 1].lastFrame;
-        std::copy(stays_.begin() + join + 2, stays_.begin() + stayCount_, stays_.begin() + join + 1);
-        --stayCount_;
+        stays_.erase(stays_.begin() + long(join) + 1);
     }
-    stays_[stayCount_++] = Stay{now, now, frame};
+    stays_.push_back(Stay{now, now, frame});
 }
 
 // True if a check has come due since the last look; spent stays go.
 bool GameOverCollider::comeDue(double now) {
     const double until = now + kDueSlack;
     bool any = false;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < stayCount_; ++i) {
-        const Stay& s = stays_[i];
+    for (const Stay& s : stays_)
         if (s.first + kDelay <= until && s.last + kDelay > dueUntil_) any = true;
-        if (s.last + kDelay > until) stays_[kept++] = s;
-    }
-    stayCount_ = kept;
+    std::erase_if(stays_, [&](const Stay& s) { return s.last + kDelay <= until; });
     dueUntil_ = std::max(dueUntil_, until);
     return any;
 }
@@ -120,7 +115,7 @@ bool GameOverCollider::comeDue(double now) {
 // One delayed call at a time, for the earliest check not yet due: the first
 // frame of the oldest stay, or, once that has come due, the next frame.
 void GameOverCollider::wake() {
-    if (wakePending_ || stayCount_ == 0) return;
+    if (wakePending_ || stays_.empty()) return;
     const double now = Time::time();
     const double first = stays_[0].first + kDelay;
     invoke("t1", first > dueUntil_ ? secondsUntil(now, first) : 0.0f);

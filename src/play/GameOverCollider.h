@@ -9,7 +9,7 @@
 // frame would grow without end during a pause (frames go on, game time does
 // not), so the checks are held as stays instead, see Stay below, with one
 // delayed call of `t1` at a time waking the component when the next comes due.
-#include <array>
+#include <vector>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -36,8 +36,10 @@ public:
     void t1();
 
     static constexpr double kDelay = 20.0;     // seconds of game time
-    static constexpr std::size_t kMaxStays = 16;
-    std::size_t staysHeld() const { return stayCount_; }
+    // Every other frame of 20 s at 1000 frames a second: a truck shuddering
+    // on the zone's edge is kept exactly at any frame rate the game runs at.
+    static constexpr std::size_t kMaxStays = 10000;
+    std::size_t staysHeld() const { return stays_.size(); }
 
 private:
     // One stay: a run of consecutive frames inside, as the game times of its
@@ -48,8 +50,8 @@ private:
     // wake. Leaving after 10 s and coming back 5 s later is two stays, the
     // first still coming due when the truck is back; a pause only moves
     // `last` to the same time again. Stays spent more than 20 s ago are
-    // dropped; past kMaxStays in 20 s (a truck shuddering on the zone's edge)
-    // the two closest join, counting the gap between them as inside.
+    // dropped; only past kMaxStays in 20 s do the two closest join, counting
+    // the gap between them as inside.
     struct Stay {
         double first, last;
         long lastFrame;
@@ -58,8 +60,7 @@ private:
     bool comeDue(double now);
     void wake();
 
-    std::array<Stay, kMaxStays> stays_{};
-    std::size_t stayCount_ = 0;
+    std::vector<Stay> stays_;  // oldest first
     double dueUntil_ = -std::numeric_limits<double>::infinity();  // checks due by then have come due
     bool wakePending_ = false;
 };

@@ -47,8 +47,13 @@ TEST(StallZone, EndsTwentySecondsOfGameTimeAfterAFrameInsideIfTheTruckIsInsideTh
         int endsAt;  // the frame the level ends in, or -1
         int frames;
     };
+    // On the zone's edge: one frame in, 36 out. No frame inside ever lies
+    // 1200 frames after another (1200 is no multiple of 37), so it never ends.
+    std::multimap<int, std::string> flicker;
+    for (int f = 1; f < 2600; f += 37) flicker.insert({{f, "+a"}, {f + 1, "-a"}});
     const Case cases[] = {
         {"enters and stays", {{1, "+a"}}, 1201, 1400},
+        {"flickers on the edge", flicker, -1, 2600},
         {"leaves after 19 s", {{1, "+a"}, {1141, "-a"}}, -1, 2600},
         {"leaves in the last frame before 20 s", {{1, "+a"}, {1201, "-a"}}, -1, 2600},
         {"leaves after 10 s, back 5 s later", {{1, "+a"}, {601, "-a"}, {901, "+a"}}, 1201, 1400},

@@ -87,6 +87,14 @@ game="$root/usr/bin/crudehaul"
 cd "$work"
 out="$("$game" --check 2>&1)" || fail "--check over the installed content: $out"
 grep -q "$root/usr/share/crudehaul/content" <<<"$out" || fail "--check did not use the installed content: $out"
+# An installed copy that has lost its content says so and stops; it never
+# plays the builder's source tree instead.
+bare="$work/bare"
+mkdir -p "$bare/usr/bin" && cp "$game" "$bare/usr/bin/"
+rc=0
+out="$("$bare/usr/bin/crudehaul" --check 2>&1)" || rc=$?
+[ "$rc" -eq 2 ] && grep -q "no content at $bare/usr/share/crudehaul/content" <<<"$out" ||
+  fail "an installed copy without its content: exit $rc, $out"
 SDL_AUDIODRIVER=dummy "$game" --headless --script "$src/tests/scenarios/boot_to_main_menu.scenario" \
   --prefs "$work/prefs.sqlite3" || fail "the unpacked game failed the boot scenario"
 echo "check-package: all good"

@@ -47,13 +47,23 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 // An installed game keeps its content in ../share/crudehaul/content beside
-// the binary, wherever the tree was put; a build runs from the source tree.
-std::string defaultContentDir() {
+// the binary, wherever the tree was put; the build's own binary runs from the
+// source tree. An installed one without its content says so (`problem`)
+// rather than quietly playing the builder's source tree.
+std::string defaultContentDir(std::string& problem) {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const auto installed = exe.parent_path().parent_path() / "share" / "crudehaul" / "content";
         if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
+#ifdef CRUDEHAUL_BUILD_DIR
+        if (!std::filesystem::equivalent(exe.parent_path(), CRUDEHAUL_BUILD_DIR, ec)) {
+            problem = "no content at " + installed.string() +
+                      ": this installed copy lacks its share/crudehaul/content (install it again, or name a "
+                      "content folder with --content DIR)";
+            return "";
+        }
+#endif
     }
     if (std::filesystem::is_directory(CRUDEHAUL_SOURCE_CONTENT "/scenes", ec)) return CRUDEHAUL_SOURCE_CONTENT;
     return "content";
@@ -70,7 +80,7 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"Crude Haul: drive a loaded oil tanker to the finish before the clock runs out."};
     bool headless = false, window = false;
-    std::string script, prefsPath, contentDir = defaultContentDir(), screenshot;
+    std::string script, prefsPath, contentProblem, contentDir = defaultContentDir(contentProblem), screenshot;
     long frames = -1;
     double seconds = -1, fps = 60;
     bool stats = false, demo = false;
@@ -151,6 +161,10 @@ int main(int argc, char** argv) {
         }
         std::printf("%s", ch::manPage(cli, text.str(), CRUDEHAUL_VERSION).c_str());
         return 0;
+    }
+    if (contentDir.empty()) {
+        std::fprintf(stderr, "crudehaul: %s\n", contentProblem.c_str());
+        return 2;
     }
     if (check) return ch::checkContent(contentDir);
     if (!quality.empty()) ch::requestTier(ch::parseTier(quality));

@@ -62,5 +62,28 @@ TEST(FramePacer, AStallStartsAFreshScheduleInsteadOfABurst) {
     EXPECT_NEAR(clock.seconds(), stallEnd + 2.0 / 60, 0.001);
 }
 
+// Away (minimised, behind another window) a frame takes at least its
+// `atLeast`, whether or not presenting waits for a display that, hidden, may
+// no longer wait at all; back in front, vsync alone sets the pace again.
+TEST(FramePacer, AwayFramesAreHeldToTheirSlowPaceWithOrWithoutVsync) {
+    const struct {
+        bool presentWaits;
+        double atLeast, seconds;  // 20 frames of 2 ms work each
+    } cases[] = {
+        {true, 0.05, 20 * 0.05}, {false, 0.05, 20 * 0.05}, {true, 0.0, 20 * 0.002}, {false, 0.0, 20 / 60.0},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        FramePacer pacer(60.0, clock.timing());
+        for (int i = 0; i < 20; ++i) {
+            pacer.beginFrame();
+            clock.work(0.002);
+            pacer.endFrame(c.presentWaits, c.atLeast);
+        }
+        EXPECT_NEAR(clock.seconds(), c.seconds, 0.002)
+            << (c.presentWaits ? "vsync" : "no vsync") << ", at least " << c.atLeast << " s a frame";
+    }
+}
+
 }  // namespace
 }  // namespace ch

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/EngineHarness.h"
+#include "engine/ScreenOutline.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/mesh/ModelLibrary.h"
 #include "platform/render/Camera.h"
@@ -47,26 +48,6 @@ struct Level1 : EngineHarness {
     }
 };
 
-// The truck's models, their bounds' corners projected by the drawing camera.
-void addOutline(const Object& o, const mat4& clip, glm::ivec2 screen, ScreenRect& out) {
-    if (!o.activeInHierarchy()) return;
-    if (const MeshRenderer* m = o.get<MeshRenderer>(); m && m->mesh == "model") {
-        const Model* model = ModelLibrary::instance().get(m->model);
-        ASSERT_NE(model, nullptr) << m->model;
-        vec3 lo, hi;
-        model->mesh().bounds(lo, hi);
-        const mat4 toClip = clip * o.worldMatrix() * glm::scale(mat4(1.0f), m->size);
-        for (int i = 0; i < 8; ++i) {
-            const vec4 c = toClip * vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
-            ASSERT_GT(c.w, 0.0f) << "part of the truck is behind the lens";
-            const vec2 s((c.x / c.w * 0.5f + 0.5f) * float(screen.x), (0.5f - c.y / c.w * 0.5f) * float(screen.y));
-            out.min = glm::min(out.min, s);
-            out.max = glm::max(out.max, s);
-        }
-    }
-    for (const auto& child : o.children()) addOutline(*child, clip, screen, out);
-}
-
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -93,7 +74,7 @@ TEST_P(TruckFraming, TheHudNeverCoversTheTruckInAnyView) {
         ASSERT_NE(cam->object().get<ChaseCamera>(), nullptr) << "the follow camera draws";
         const mat4 clip = cam->projectionMatrix(float(screen.x) / float(screen.y)) * cam->viewMatrix();
         ScreenRect outline{vec2(1e9f), vec2(-1e9f)};
-        addOutline(truck, clip, screen, outline);
+        addModelOutline(truck, clip, screen, outline);
         // Whole on screen, and big enough to steer by.
         EXPECT_GE(outline.min.x, 0.0f);
         EXPECT_GE(outline.min.y, 0.0f);

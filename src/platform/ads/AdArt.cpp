@@ -41,16 +41,7 @@ void AdPainter::text(std::string_view s, vec2 min, vec2 max, float px, vec4 colo
     }
     glyphs_.clear();
     fonts.layout(s, style, min, max, glyphs_);
-    for (const GlyphQuad& g : glyphs_) {
-        UIQuad q;
-        q.min = g.min;
-        q.max = g.max;
-        q.uvMin = g.uvMin;
-        q.uvMax = g.uvMax;
-        q.texture = g.texture;
-        q.color = color;
-        out_.quads.push_back(q);
-    }
+    out_.addGlyphs(glyphs_, color);
 }
 
 void AdPainter::iconTile(const AdCreative& c, vec2 min, vec2 max) {

@@ -39,16 +39,7 @@ void drawNoticeLine(UIDrawList& out, glm::ivec2 screen, const std::string& line,
 
     std::vector<GlyphQuad> glyphs;
     fonts.layout(line, style, vec2(m.max.x + padX * 0.6f, min.y), vec2(max.x - padX, max.y), glyphs);
-    for (const GlyphQuad& g : glyphs) {
-        UIQuad q;
-        q.min = g.min;
-        q.max = g.max;
-        q.uvMin = g.uvMin;
-        q.uvMax = g.uvMax;
-        q.texture = g.texture;
-        q.color = vec4(1.0f);
-        out.quads.push_back(q);
-    }
+    out.addGlyphs(glyphs, vec4(1.0f));
 }
 
 }  // namespace ch

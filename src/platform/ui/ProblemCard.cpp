@@ -32,16 +32,7 @@ struct Block {
 void addText(UIDrawList& out, const Block& b) {
     std::vector<GlyphQuad> glyphs;
     Fonts::get().layout(b.text, b.style, b.min, b.max, glyphs);
-    for (const GlyphQuad& g : glyphs) {
-        UIQuad q;
-        q.min = g.min;
-        q.max = g.max;
-        q.uvMin = g.uvMin;
-        q.uvMax = g.uvMax;
-        q.texture = g.texture;
-        q.color = b.color;
-        out.quads.push_back(q);
-    }
+    out.addGlyphs(glyphs, b.color);
 }
 
 UIQuad quad(vec2 min, vec2 max, const vec4& color, float radius = 0) {

@@ -7,6 +7,8 @@
 
 namespace ch {
 
+struct GlyphQuad;
+
 struct UIQuad {
     vec2 min{0.0f}, max{0.0f};  // window pixels, origin top-left
     vec4 color{1.0f};
@@ -24,6 +26,8 @@ struct UIQuad {
 struct UIDrawList {
     std::vector<UIQuad> quads;   // back to front
     void clear() { quads.clear(); }
+    // Laid-out text in one colour, moved by `offset` (a shadow).
+    void addGlyphs(const std::vector<GlyphQuad>& glyphs, const vec4& color, vec2 offset = vec2(0.0f));
 };
 
 }  // namespace ch

@@ -572,18 +572,7 @@ void UISystem::build(UIDrawList& out, const std::vector<Object*>& roots) const {
                                                   : TextVAlign::Middle;
             const std::vector<GlyphQuad>& glyphs = impl_->layoutOf(t, style, r.min, r.max);
             const vec4 color = t.color * tint;
-            auto emit = [&](vec2 offset, vec4 c) {
-                for (const GlyphQuad& g : glyphs) {
-                    UIQuad q;
-                    q.min = g.min + offset;
-                    q.max = g.max + offset;
-                    q.uvMin = g.uvMin;
-                    q.uvMax = g.uvMax;
-                    q.texture = g.texture;
-                    q.color = c;
-                    out.quads.push_back(q);
-                }
-            };
+            auto emit = [&](vec2 offset, vec4 c) { out.addGlyphs(glyphs, c, offset); };
             if (t.shadow) {
                 const float d = std::max(1.0f, std::round(style.pixelSize * 0.06f));
                 emit(vec2(d), vec4(0.0f, 0.0f, 0.0f, 0.55f * color.a));

@@ -96,6 +96,9 @@ class Game {
   pref(key) {
     return this.query(`pref(${JSON.stringify(key)})`);
   }
+  text(name) {
+    return this.query(`text(${JSON.stringify(name)})`);
+  }
   center(name) {
     return this.query(`center(${JSON.stringify(name)})`);
   }
@@ -500,6 +503,7 @@ describe('the web build on a phone', { skip: SKIP }, () => {
       assert.ok(differingShare(shown, first) >= 0.05, 'expected the clock to tick within 3 s while driving; its digits stayed');
       await game.shot('driving');
       const beforeHide = await clockFace(game);
+      const clockBefore = await game.text('/Hud/Clock/Time');
       const framesBefore = (await game.state()).framesDrawn;
 
       await game.page.hide();
@@ -524,25 +528,40 @@ describe('the web build on a phone', { skip: SKIP }, () => {
       const card = await game.pagePoint(UI.pauseCard);
       const scale = game.page.viewport.height / 720;
       const bare = card.y - 254 * scale;
+      // On a slow machine the hiding can land a moment after the picture was
+      // taken, and the one tick due by then comes first: the clock then
+      // stands a second on. Its text says which; the picture is compared
+      // only where it is the one taken.
+      const clockBack = await game.text('/Hud/Clock/Time');
+      const seconds = (t) => { const m = /^(\d\d):(\d\d)$/.exec(t || ''); return m ? Number(m[1]) * 60 + Number(m[2]) : NaN; };
+      const ticked = seconds(clockBefore) - seconds(clockBack);
+      assert.ok(ticked === 0 || ticked === 1, `expected the clock to stand while hidden: ${clockBefore} before, ${clockBack} after`);
       const was = digits(beforeHide, bare);
       assert.ok(was.length > 0, `no rows of the clock above the pause card (card top at ${bare})`);
       let share = 1;
       let onReturn;
       const clearBy = Date.now() + 20_000;
-      while (share >= 0.05 && Date.now() < clearBy) {
+      while (ticked === 0 && share >= 0.05 && Date.now() < clearBy) {
         onReturn = await clockFace(game);
         share = differingShare(was, digits(onReturn, bare));
         if (share >= 0.05) await sleep(500);
       }
       await game.shot('pause-panel');
-      assert.ok(share < 0.05, `expected the clock's digits as they were before hiding; ${(share * 100).toFixed(0)}% differ 20 s after coming back`);
-      await sleep(2500);
-      assert.ok(differingShare(digits(onReturn, bare), digits(await clockFace(game), bare)) < 0.05, 'expected the clock to stand behind the pause panel; it moved');
+      if (ticked === 0) {
+        assert.ok(share < 0.05, `expected the clock's digits as they were before hiding; ${(share * 100).toFixed(0)}% differ 20 s after coming back`);
+        await sleep(2500);
+        assert.ok(differingShare(digits(onReturn, bare), digits(await clockFace(game), bare)) < 0.05, 'expected the clock to stand behind the pause panel; it moved');
+      } else {
+        onReturn = await clockFace(game);
+        await sleep(2500);
+      }
+      assert.equal(await game.text('/Hud/Clock/Time'), clockBack, 'expected the clock to stand behind the pause panel');
 
       await game.tap(UI.resume, { until: `() => Module.crudehaul.state().timeScale === 1` });
       await game.waitGone(UI.pausePanel, 5_000);
       await sleep(2500);
       assert.ok(differingShare(digits(onReturn), digits(await clockFace(game))) >= 0.05, 'expected the clock to run again after resume; its digits stayed');
+      assert.notEqual(await game.text('/Hud/Clock/Time'), clockBack, 'expected the clock to run again after resume');
       await game.shot('resumed');
     });
   });

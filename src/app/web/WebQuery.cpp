@@ -9,6 +9,7 @@
 #include "platform/ScenarioRunner.h"
 #include "platform/Scene.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleScenario.h"
 
@@ -66,6 +67,15 @@ std::string webQuery(Engine& engine, const std::string& what, const std::string&
             return "null";
         const auto c = engine.ui().screenCenter(*target);
         return c ? "{\"x\":" + number(c->x) + ",\"y\":" + number(c->y) + "}" : "null";
+    }
+    if (what == "text") {
+        // What a UI text named as a scenario line names it says now.
+        Object* target = nullptr;
+        Component* comp = nullptr;
+        ScenarioRunner::NameMiss miss;
+        if (!ScenarioRunner::namedTarget(engine, arg, target, comp, miss) || !target) return "null";
+        const UIText* t = target->get<UIText>();
+        return t ? quoted(t->text) : "null";
     }
     if (what == "truck") {
         const VehicleController* v = VehicleController::current();

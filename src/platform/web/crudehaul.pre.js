@@ -122,6 +122,7 @@ Module.crudehaul = {
     if (!c || !canvas || !canvas.width || !canvas.height) return null;
     return { x: c.x * canvas.clientWidth / canvas.width, y: c.y * canvas.clientHeight / canvas.height };
   },
+  text: function (name) { return Module.crudehaul.query('text', name); },
   autopilot: function () { return Module.crudehaul.query('autopilot'); },
   truck: function () { return Module.crudehaul.query('truck'); },
   back: function () { if (Module.calledRun) Module._crudehaul_back(); },

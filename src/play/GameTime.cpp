@@ -28,12 +28,17 @@ VehicleController& controllerOf(const Ref<Object>& truck) {
 }
 
 // At least two digits: 5 is 05.
-std::string twoDigits(int v) {
+std::string twoDigits(long v) {
     std::string digits = std::to_string(v);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return digits;
 }
 }  // namespace
+
+std::string GameTime::clockText(long seconds) {
+    const long s = std::max(seconds, 0L);
+    return twoDigits(s / 60) + ":" + twoDigits(s % 60);
+}
 
 void GameTime::start() {
     OnlyOnce = true;
@@ -42,10 +47,7 @@ void GameTime::start() {
 }
 
 // The count runs on to -2 before the time-out; no clock shows less than none.
-std::string GameTime::formateTime() const {
-    const int s = std::max(Seconds, 0);
-    return twoDigits(s / 60) + ":" + twoDigits(s % 60);
-}
+std::string GameTime::formateTime() const { return clockText(Seconds); }
 
 bool GameTime::endLevel(const Component& ending) {
     if (!endedBy_) endedBy_ = &ending;

@@ -37,6 +37,8 @@ public:
     // The count as minutes:seconds, each at least two digits: 125 is 02:05.
     // The count goes below zero before the time-out; the clock shows 00:00.
     std::string formateTime() const;
+    // Whole seconds as mm:ss, none below 00:00, the minutes past 99 if need be.
+    static std::string clockText(long seconds);
 
     // `ending` ends the level unless another ending did first: true if the
     // level's end is (now or already) `ending`'s.

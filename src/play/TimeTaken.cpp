@@ -1,7 +1,6 @@
 #include "play/TimeTaken.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Registry.h"
 #include "platform/ui/UIText.h"
@@ -13,12 +12,9 @@ namespace {
 const Registration<TimeTaken> reg("TimeTaken", [](auto& c) { c.field("Shown", &TimeTaken::Shown); });
 }  // namespace
 
+// Started seconds are not shown as done: 59.9 s is still 00:59.
 std::string TimeTaken::format(double seconds) {
-    // Started seconds are not shown as done: 59.9 s is still 00:59.
-    const long s = seconds > 0 ? long(std::floor(seconds)) : 0;
-    char out[32];
-    std::snprintf(out, sizeof out, "%02ld:%02ld", s / 60, s % 60);
-    return out;
+    return GameTime::clockText(seconds > 0 ? long(std::floor(seconds)) : 0);
 }
 
 // Every frame the countdown runs, so the panel holds the time of the moment

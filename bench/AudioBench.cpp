@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "platform/audio/AudioLibrary.h"
-#include "platform/audio/ClipSynth.h"
-#include "platform/audio/Mixer.h"
+#include "core/audio/AudioLibrary.h"
+#include "core/audio/ClipSynth.h"
+#include "core/audio/Mixer.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // component that reads a preference key every frame.
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
-#include "platform/PrefStore.h"
-#include "platform/Registry.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "core/Engine.h"
+#include "core/PrefStore.h"
+#include "core/Registry.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/PrefStore.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "core/Engine.h"
+#include "core/PrefStore.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
 
 struct HeadlessGame {
     ch::PrefStore prefs;  // the engine keeps a reference: a game stays where it was made

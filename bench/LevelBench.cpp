@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "HeadlessGame.h"
-#include "platform/Object.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/Scene.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/CylinderCollider.h"
-#include "platform/render/MeshRenderer.h"
+#include "core/Object.h"
+#include "core/ScenarioHooks.h"
+#include "core/Scene.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/CylinderCollider.h"
+#include "core/render/MeshRenderer.h"
 
 namespace {
 

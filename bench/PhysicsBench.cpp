@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "HeadlessGame.h"
-#include "platform/Object.h"
-#include "platform/Time.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/RigidBody.h"
-#include "platform/bullet/TriggerVolume.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleScenario.h"
+#include "core/Object.h"
+#include "core/Time.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/RigidBody.h"
+#include "backends/bullet/TriggerVolume.h"
+#include "core/vehicle/VehicleController.h"
+#include "core/vehicle/VehicleScenario.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sqlite/SqlitePrefStorage.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/Scene.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/Road.h"
-#include "platform/render/SceneLook.h"
-#include "platform/render/Terrain.h"
-#include "platform/sdl/SdlWindow.h"
+#include "core/Scene.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/Road.h"
+#include "core/render/SceneLook.h"
+#include "core/render/Terrain.h"
+#include "backends/sdl/SdlWindow.h"
 
 using namespace ch;
 

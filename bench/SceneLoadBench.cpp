@@ -3,12 +3,12 @@
 
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/PrefStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneLibrary.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "core/Engine.h"
+#include "core/PrefStore.h"
+#include "core/Scene.h"
+#include "core/SceneLibrary.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../tests/ui/UITestScene.h"
-#include "platform/ui/UISystem.h"
+#include "core/ui/UISystem.h"
 
 using namespace ch;
 using namespace ch::uitest;

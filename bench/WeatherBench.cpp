@@ -13,18 +13,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/PrefStore.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/Scene.h"
-#include "platform/SceneLibrary.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/sdl/SdlWindow.h"
+#include "core/Engine.h"
+#include "core/Object.h"
+#include "core/PrefStore.h"
+#include "core/ScenarioHooks.h"
+#include "core/Scene.h"
+#include "core/SceneLibrary.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "core/render/ParticleEmitter.h"
+#include "backends/sdl/SdlWindow.h"
 
 namespace {
 

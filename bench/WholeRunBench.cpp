@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Numbers.h"
+#include "core/Numbers.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ find_program(NODE node nodejs REQUIRED)
 
 include(cmake/GameSources.cmake)
 # The desktop's opener (xdg-open) gives way to the browser's (a new tab).
-list(FILTER CRUDEHAUL_SOURCES EXCLUDE REGEX ".*/src/platform/os/OpenAddress\\.cpp$")
+list(FILTER CRUDEHAUL_SOURCES EXCLUDE REGEX ".*/src/backends/os/OpenAddress\\.cpp$")
 
 set(CRUDEHAUL_EM_FLAGS -fexceptions)
 add_compile_options(${CRUDEHAUL_EM_FLAGS} -Wno-deprecated-experimental-coroutine)
@@ -35,7 +35,7 @@ set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(font_bold /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 add_library(crudehaul_game STATIC ${CRUDEHAUL_SOURCES})
 target_include_directories(crudehaul_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_include_directories(crudehaul_game SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/platform/web/libcxx13)
+target_include_directories(crudehaul_game SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/backends/web/libcxx13)
 target_include_directories(crudehaul_game SYSTEM PUBLIC ${BULLET_INCLUDE_DIRS} ${CRUDEHAUL_WEB_PREFIX}/include)
 target_compile_definitions(crudehaul_game PUBLIC
   CRUDEHAUL_SOURCE_CONTENT="${CMAKE_SOURCE_DIR}/content"
@@ -65,13 +65,13 @@ target_link_libraries(crudehaul PRIVATE ${CRUDEHAUL_LINK} idbfs.js)
 target_link_options(crudehaul PRIVATE ${common_link}
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -sEXPORTED_FUNCTIONS=_main,_crudehaul_query,_crudehaul_back,_crudehaul_flush
-  --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/crudehaul.pre.js
+  --pre-js ${CMAKE_SOURCE_DIR}/src/backends/web/crudehaul.pre.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${font}@${font}" "SHELL:--preload-file ${font_bold}@${font_bold}"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/README.md"
   # What the world is made from stays with the makers; the game reads what it made.
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/source")
-set_property(TARGET crudehaul APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/crudehaul.pre.js)
+set_property(TARGET crudehaul APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/crudehaul.pre.js)
 if(CRUDEHAUL_WERROR)
   target_compile_options(crudehaul PRIVATE -Werror)
 endif()

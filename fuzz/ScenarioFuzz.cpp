@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/PrefStore.h"
-#include "platform/ScenarioRunner.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "core/Engine.h"
+#include "core/PrefStore.h"
+#include "core/ScenarioRunner.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ch::PrefStore prefs;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/LoadError.h"
-#include "platform/SceneLibrary.h"
+#include "core/LoadError.h"
+#include "core/SceneLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

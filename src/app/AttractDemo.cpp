@@ -2,13 +2,13 @@
 
 #include "app/DemoReport.h"
 
-#include "play/GameTime.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/PrefStore.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/Scene.h"
-#include "platform/vehicle/VehicleController.h"
+#include "game/play/GameTime.h"
+#include "core/Engine.h"
+#include "core/Object.h"
+#include "core/PrefStore.h"
+#include "core/ScenarioHooks.h"
+#include "core/Scene.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/audio/Mixer.h"
+#include "core/audio/Mixer.h"
 
 namespace ch {
 

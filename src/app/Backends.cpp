@@ -1,14 +1,14 @@
 #include "app/Backends.h"
 
-#include "platform/Machine.h"
+#include "core/Machine.h"
 
-#include "platform/audio/AudioLibrary.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
-#include "platform/sdl/SdlWindow.h"
+#include "core/audio/AudioLibrary.h"
+#include "core/audio/AudioSystem.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "backends/sdl/SdlWindow.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,14 +1,14 @@
 #pragma once
 // Picks the desktop or the headless window, renderer, physics and audio. The
 // backends without a choice (content format, fonts, image files, truck
-// physics, ad networks) register themselves with the core (platform/Backend.h).
+// physics, ad networks) register themselves with the core (core/Backend.h).
 #include <memory>
 #include <string>
 
-#include "platform/PhysicsWorld.h"
-#include "platform/Renderer.h"
-#include "platform/Window.h"
-#include "platform/sdl/SdlAudioDevice.h"
+#include "core/PhysicsWorld.h"
+#include "core/Renderer.h"
+#include "core/Window.h"
+#include "backends/sdl/SdlAudioDevice.h"
 
 namespace ch {
 

@@ -6,13 +6,13 @@
 #include <set>
 #include <sstream>
 
-#include "platform/ContentFormat.h"
-#include "platform/LoadError.h"
-#include "platform/Registry.h"
-#include "platform/SceneCheck.h"
-#include "platform/SceneLibrary.h"
-#include "platform/TextFile.h"
-#include "platform/ui/ImageDecoder.h"
+#include "core/ContentFormat.h"
+#include "core/LoadError.h"
+#include "core/Registry.h"
+#include "core/SceneCheck.h"
+#include "core/SceneLibrary.h"
+#include "core/TextFile.h"
+#include "core/ui/ImageDecoder.h"
 
 namespace ch {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Object.h"
-#include "platform/vehicle/VehicleController.h"
+#include "core/Object.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Math.h"
+#include "core/Math.h"
 
 namespace ch {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/Engine.h"
-#include "platform/LoadError.h"
-#include "platform/render/RenderQuality.h"
+#include "core/Engine.h"
+#include "core/LoadError.h"
+#include "core/render/RenderQuality.h"
 
 namespace ch {
 

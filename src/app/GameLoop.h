@@ -11,8 +11,8 @@
 
 #include "app/Backends.h"
 #include "app/RunStats.h"
-#include "platform/render/TierGovernor.h"
-#include "platform/ui/ProblemCard.h"
+#include "core/render/TierGovernor.h"
+#include "core/ui/ProblemCard.h"
 
 namespace ch {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/KeyBindings.h"
+#include "core/KeyBindings.h"
 
 namespace ch {
 

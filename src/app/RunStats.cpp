@@ -8,8 +8,8 @@
 #include <numeric>
 #include <sstream>
 
-#include "platform/Numbers.h"
-#include "platform/Renderer.h"
+#include "core/Numbers.h"
+#include "core/Renderer.h"
 
 namespace ch {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Math.h"
+#include "core/Math.h"
 
 namespace ch {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/AdService.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/ads/BannerOverlay.h"
-#include "platform/ads/AdArt.h"
+#include "core/AdService.h"
+#include "core/ScenarioHooks.h"
+#include "backends/ads/BannerOverlay.h"
+#include "backends/ads/AdArt.h"
 
 namespace ch {
 namespace {

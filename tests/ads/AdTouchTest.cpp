@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "platform/AdService.h"
-#include "platform/ads/AdArt.h"
-#include "platform/ads/BannerOverlay.h"
-#include "platform/ads/FullScreenAd.h"
+#include "core/AdService.h"
+#include "backends/ads/AdArt.h"
+#include "backends/ads/BannerOverlay.h"
+#include "backends/ads/FullScreenAd.h"
 
 namespace ch {
 namespace {

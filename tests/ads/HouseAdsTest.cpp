@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "platform/ads/AdCreativeFile.h"
-#include "platform/ads/HouseAdNetwork.h"
+#include "backends/ads/AdCreativeFile.h"
+#include "backends/ads/HouseAdNetwork.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::ads {

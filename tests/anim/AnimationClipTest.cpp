@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/LoadError.h"
-#include "platform/yaml/AnimationClipFile.h"
+#include "core/LoadError.h"
+#include "backends/yaml/AnimationClipFile.h"
 
 namespace ch {
 namespace {

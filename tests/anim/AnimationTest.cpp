@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/EngineHarness.h"
-#include "platform/LoadError.h"
-#include "platform/anim/Animation.h"
-#include "platform/anim/AnimationLibrary.h"
-#include "platform/anim/Animator.h"
+#include "core/LoadError.h"
+#include "core/anim/Animation.h"
+#include "core/anim/AnimationLibrary.h"
+#include "core/anim/Animator.h"
 
 namespace ch::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ManPage.h"
-#include "platform/KeyBindings.h"
+#include "core/KeyBindings.h"
 
 namespace ch {
 namespace {

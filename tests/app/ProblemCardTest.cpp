@@ -6,7 +6,7 @@
 
 #include "app/GameLoop.h"
 #include "engine/EngineHarness.h"
-#include "platform/LoadError.h"
+#include "core/LoadError.h"
 
 namespace ch::test {
 namespace {

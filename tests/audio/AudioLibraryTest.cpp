@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/audio/AudioLibrary.h"
+#include "core/audio/AudioLibrary.h"
 
 namespace ch {
 namespace {

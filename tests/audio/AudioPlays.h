@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/audio/AudioSystem.h"
+#include "core/audio/AudioSystem.h"
 
 namespace ch::test {
 

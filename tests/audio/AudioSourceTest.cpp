@@ -7,11 +7,11 @@
 
 #include "audio/AudioPlays.h"
 #include "engine/EngineHarness.h"
-#include "platform/LoadError.h"
-#include "platform/SceneLibrary.h"
-#include "platform/audio/AudioLibrary.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
+#include "core/LoadError.h"
+#include "core/SceneLibrary.h"
+#include "core/audio/AudioLibrary.h"
+#include "core/audio/AudioSource.h"
+#include "core/audio/AudioSystem.h"
 
 namespace ch::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/audio/Mixer.h"
+#include "core/audio/Mixer.h"
 
 namespace ch {
 namespace {

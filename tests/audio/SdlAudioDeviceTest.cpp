@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio/Mixer.h"
-#include "platform/sdl/SdlAudioDevice.h"
+#include "core/audio/Mixer.h"
+#include "backends/sdl/SdlAudioDevice.h"
 
 namespace ch {
 namespace {

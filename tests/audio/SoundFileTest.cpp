@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioLibrary.h"
+#include "core/audio/AudioLibrary.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::test {

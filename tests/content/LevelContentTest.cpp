@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "levelsetup/StartPlacement.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/Road.h"
-#include "platform/render/Terrain.h"
-#include "play/GameTime.h"
-#include "platform/vehicle/Route.h"
+#include "game/levelsetup/StartPlacement.h"
+#include "backends/bullet/BoxCollider.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/Road.h"
+#include "core/render/Terrain.h"
+#include "game/play/GameTime.h"
+#include "core/vehicle/Route.h"
 
 namespace ch::test {
 namespace {

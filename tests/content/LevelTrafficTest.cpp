@@ -12,13 +12,13 @@
 
 #include "content/Outline.h"
 #include "engine/EngineHarness.h"
-#include "levelsetup/StartPlacement.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/Road.h"
-#include "platform/render/RoadJunction.h"
-#include "platform/vehicle/Route.h"
-#include "world/Traffic.h"
-#include "world/TrafficPaths.h"
+#include "game/levelsetup/StartPlacement.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/Road.h"
+#include "core/render/RoadJunction.h"
+#include "core/vehicle/Route.h"
+#include "game/world/Traffic.h"
+#include "game/world/TrafficPaths.h"
 
 namespace ch::test {
 namespace {

@@ -2,7 +2,7 @@
 // Whether a point lies inside a closed outline, seen from above (a junction's edge).
 #include <vector>
 
-#include "platform/Math.h"
+#include "core/Math.h"
 
 namespace ch::test {
 

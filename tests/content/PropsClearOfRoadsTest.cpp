@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/CylinderCollider.h"
-#include "platform/bullet/TriggerVolume.h"
-#include "platform/render/Road.h"
-#include "platform/render/Terrain.h"
-#include "platform/vehicle/Route.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/CylinderCollider.h"
+#include "backends/bullet/TriggerVolume.h"
+#include "core/render/Road.h"
+#include "core/render/Terrain.h"
+#include "core/vehicle/Route.h"
 
 namespace ch::test {
 namespace {

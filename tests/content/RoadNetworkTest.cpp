@@ -12,11 +12,11 @@
 
 #include "content/Outline.h"
 #include "engine/EngineHarness.h"
-#include "levelsetup/StartPlacement.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/Road.h"
-#include "platform/render/RoadJunction.h"
-#include "platform/vehicle/Route.h"
+#include "game/levelsetup/StartPlacement.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/Road.h"
+#include "core/render/RoadJunction.h"
+#include "core/vehicle/Route.h"
 
 namespace ch::test {
 namespace {

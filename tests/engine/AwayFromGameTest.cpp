@@ -9,12 +9,12 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/ui/UIRect.h"
-#include "platform/ui/UISystem.h"
-#include "platform/vehicle/ChaseCamera.h"
-#include "platform/vehicle/VehicleController.h"
+#include "core/audio/AudioSystem.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/ui/UIRect.h"
+#include "core/ui/UISystem.h"
+#include "core/vehicle/ChaseCamera.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch::test {
 namespace {

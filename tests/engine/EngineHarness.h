@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/PrefStore.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "core/Engine.h"
+#include "core/PrefStore.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
 
 namespace ch::test {
 

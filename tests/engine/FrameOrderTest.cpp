@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "platform/PrefStore.h"
-#include "platform/Registry.h"
-#include "platform/Routine.h"
-#include "platform/SceneManager.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
-#include "platform/ui/UISystem.h"
+#include "core/PrefStore.h"
+#include "core/Registry.h"
+#include "core/Routine.h"
+#include "core/SceneManager.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
+#include "core/ui/UISystem.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::test {

@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/Numbers.h"
+#include "core/Numbers.h"
 
 namespace {
 

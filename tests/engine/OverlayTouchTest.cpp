@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/HoldControl.h"
-#include "platform/ui/Overlay.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIRect.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/HoldControl.h"
+#include "core/ui/Overlay.h"
+#include "core/ui/UIImage.h"
+#include "core/ui/UIRect.h"
 
 namespace ch::test {
 namespace {

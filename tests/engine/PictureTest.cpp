@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/PictureWatch.h"
+#include "core/render/Camera.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/PictureWatch.h"
 
 namespace ch::test {
 namespace {

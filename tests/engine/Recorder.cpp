@@ -1,6 +1,6 @@
 #include "engine/Recorder.h"
 
-#include "platform/Registry.h"
+#include "core/Registry.h"
 
 namespace ch::test {
 

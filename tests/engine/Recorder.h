@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/Routine.h"
 
 namespace ch::test {
 

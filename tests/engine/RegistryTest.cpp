@@ -2,7 +2,7 @@
 // delayed call silently does nothing.
 #include <gtest/gtest.h>
 
-#include "platform/Registry.h"
+#include "core/Registry.h"
 
 namespace ch::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ScenarioLanguage.h"
+#include "core/ScenarioLanguage.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::test {

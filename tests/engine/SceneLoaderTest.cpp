@@ -7,12 +7,12 @@
 
 #include "engine/EngineHarness.h"
 #include "engine/Recorder.h"
-#include "platform/LoadError.h"
-#include "platform/Registry.h"
-#include "platform/SceneLibrary.h"
-#include "platform/SceneTemplate.h"
-#include "platform/Scene.h"
-#include "platform/ui/UIButton.h"
+#include "core/LoadError.h"
+#include "core/Registry.h"
+#include "core/SceneLibrary.h"
+#include "core/SceneTemplate.h"
+#include "core/Scene.h"
+#include "core/ui/UIButton.h"
 
 namespace ch::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Object.h"
-#include "platform/mesh/ModelLibrary.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/UISystem.h"
+#include "core/Object.h"
+#include "core/mesh/ModelLibrary.h"
+#include "core/render/Camera.h"
+#include "core/render/MeshRenderer.h"
+#include "core/ui/UISystem.h"
 
 namespace ch::test {
 

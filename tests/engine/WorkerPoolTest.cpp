@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/WorkerPool.h"
+#include "core/WorkerPool.h"
 
 namespace ch::test {
 namespace {

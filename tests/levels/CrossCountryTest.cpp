@@ -9,12 +9,12 @@
 
 #include "engine/EngineHarness.h"
 #include "levels/LevelDrive.h"
-#include "play/GameTime.h"
-#include "platform/Time.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/render/Terrain.h"
-#include "platform/vehicle/Route.h"
-#include "platform/vehicle/VehicleController.h"
+#include "game/play/GameTime.h"
+#include "core/Time.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/render/Terrain.h"
+#include "core/vehicle/Route.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch::test {
 namespace {

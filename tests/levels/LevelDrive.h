@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/Time.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
+#include "core/Time.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
 
 namespace ch::test::drive {
 

@@ -11,10 +11,10 @@
 
 #include "engine/EngineHarness.h"
 #include "levels/LevelDrive.h"
-#include "play/GameTime.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/Time.h"
+#include "game/play/GameTime.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/ScenarioHooks.h"
+#include "core/Time.h"
 
 namespace ch::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelDrive.h"
-#include "platform/Object.h"
+#include "core/Object.h"
 
 namespace ch::test {
 namespace {

@@ -20,15 +20,15 @@
 
 #include "engine/EngineHarness.h"
 #include "levels/LevelDrive.h"
-#include "play/GameTime.h"
-#include "platform/Time.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/ui/HoldControl.h"
-#include "platform/ui/UISystem.h"
-#include "platform/vehicle/Route.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleScenario.h"
-#include "world/Traffic.h"
+#include "game/play/GameTime.h"
+#include "core/Time.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/ui/HoldControl.h"
+#include "core/ui/UISystem.h"
+#include "core/vehicle/Route.h"
+#include "core/vehicle/VehicleController.h"
+#include "core/vehicle/VehicleScenario.h"
+#include "game/world/Traffic.h"
 
 namespace ch::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/ui/UIText.h"
+#include "core/ui/UIText.h"
 
 namespace ch::test {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "audio/AudioPlays.h"
-#include "levelsetup/LevelSelection.h"
+#include "game/levelsetup/LevelSelection.h"
 #include "levelsetup/ModeScene.h"
-#include "platform/Audio.h"
-#include "platform/Registry.h"
-#include "platform/Time.h"
-#include "platform/anim/Animator.h"
-#include "platform/ui/UIImage.h"
+#include "core/Audio.h"
+#include "core/Registry.h"
+#include "core/Time.h"
+#include "core/anim/Animator.h"
+#include "core/ui/UIImage.h"
 
 namespace ch::test {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "platform/AdService.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Registry.h"
-#include "platform/vehicle/ChaseCamera.h"
-#include "platform/vehicle/VehicleController.h"
+#include "core/AdService.h"
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/Registry.h"
+#include "core/vehicle/ChaseCamera.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch::test {
 

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "engine/EngineHarness.h"
-#include "platform/ads/AdArt.h"
-#include "platform/ads/BannerOverlay.h"
-#include "platform/ui/HoldControl.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UISystem.h"
+#include "backends/ads/AdArt.h"
+#include "backends/ads/BannerOverlay.h"
+#include "core/ui/HoldControl.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UISystem.h"
 
 namespace ch {
 namespace {

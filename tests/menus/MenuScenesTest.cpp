@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "engine/EngineHarness.h"
-#include "menus/QuitCode.h"
-#include "platform/Registry.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UISystem.h"
-#include "settings/Sound3.h"
+#include "game/menus/QuitCode.h"
+#include "core/Registry.h"
+#include "core/audio/AudioSource.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UISystem.h"
+#include "game/settings/Sound3.h"
 
 namespace ch {
 namespace {

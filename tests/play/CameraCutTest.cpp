@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/render/Camera.h"
-#include "play/CameraCut.h"
+#include "core/Object.h"
+#include "core/render/Camera.h"
+#include "game/play/CameraCut.h"
 
 namespace ch::test {
 namespace {

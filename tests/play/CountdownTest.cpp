@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "levelsetup/ModeScene.h"
-#include "platform/Time.h"
-#include "platform/ui/UIText.h"
-#include "play/GameTime.h"
+#include "core/Time.h"
+#include "core/ui/UIText.h"
+#include "game/play/GameTime.h"
 
 namespace ch::test {
 namespace {

@@ -10,10 +10,10 @@
 #include "engine/EngineHarness.h"
 #include "engine/ScreenOutline.h"
 #include "levels/LevelDrive.h"
-#include "platform/ScenarioHooks.h"
-#include "platform/ads/BannerOverlay.h"
-#include "platform/render/Camera.h"
-#include "platform/vehicle/Route.h"
+#include "core/ScenarioHooks.h"
+#include "backends/ads/BannerOverlay.h"
+#include "core/render/Camera.h"
+#include "core/vehicle/Route.h"
 
 namespace ch::test {
 namespace {

@@ -10,15 +10,15 @@
 
 #include "audio/AudioPlays.h"
 #include "levelsetup/ModeScene.h"
-#include "platform/Registry.h"
-#include "platform/Time.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/bullet/RigidBody.h"
-#include "platform/bullet/TriggerVolume.h"
-#include "platform/ui/UIImage.h"
-#include "play/GameTime.h"
-#include "play/LevelComplete.h"
+#include "core/Registry.h"
+#include "core/Time.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/bullet/RigidBody.h"
+#include "backends/bullet/TriggerVolume.h"
+#include "core/ui/UIImage.h"
+#include "game/play/GameTime.h"
+#include "game/play/LevelComplete.h"
 
 namespace ch::test {
 namespace {

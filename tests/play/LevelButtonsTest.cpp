@@ -7,8 +7,8 @@
 
 #include "audio/AudioPlays.h"
 #include "levelsetup/ModeScene.h"
-#include "platform/Audio.h"
-#include "platform/Time.h"
+#include "core/Audio.h"
+#include "core/Time.h"
 
 namespace ch::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "levelsetup/ModeScene.h"
-#include "platform/ui/UIText.h"
-#include "play/GameOverCollider.h"
-#include "play/GameTime.h"
+#include "core/ui/UIText.h"
+#include "game/play/GameOverCollider.h"
+#include "game/play/GameTime.h"
 
 namespace ch::test {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/ui/UIDrawList.h"
-#include "platform/ui/UIRect.h"
-#include "platform/ui/UIStrokes.h"
-#include "platform/ui/UISystem.h"
-#include "play/MiniMap.h"
+#include "core/ui/UIDrawList.h"
+#include "core/ui/UIRect.h"
+#include "core/ui/UIStrokes.h"
+#include "core/ui/UISystem.h"
+#include "game/play/MiniMap.h"
 
 namespace ch::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "levelsetup/ModeScene.h"
-#include "platform/Time.h"
-#include "play/GameOverCollider.h"
+#include "core/Time.h"
+#include "game/play/GameOverCollider.h"
 
 namespace ch::test {
 namespace {

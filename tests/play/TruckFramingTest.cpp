@@ -10,12 +10,12 @@
 
 #include "engine/EngineHarness.h"
 #include "engine/ScreenOutline.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/mesh/ModelLibrary.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/UISystem.h"
-#include "platform/vehicle/ChaseCamera.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/mesh/ModelLibrary.h"
+#include "core/render/Camera.h"
+#include "core/render/MeshRenderer.h"
+#include "core/ui/UISystem.h"
+#include "core/vehicle/ChaseCamera.h"
 
 namespace ch::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 #include <filesystem>
 
-#include "platform/DateTimeText.h"
+#include "core/DateTimeText.h"
 
 namespace ch {
 namespace {

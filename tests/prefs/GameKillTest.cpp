@@ -13,8 +13,8 @@
 
 #include "PlaySession.h"
 #include "PrefTestDir.h"
-#include "platform/DateTimeText.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
+#include "core/DateTimeText.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace ch {
 namespace {

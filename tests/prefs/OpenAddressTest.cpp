@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "PrefTestDir.h"
-#include "platform/os/OpenAddress.h"
+#include "backends/os/OpenAddress.h"
 
 namespace ch {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/SqlitePrefStorage.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace ch::test {
 

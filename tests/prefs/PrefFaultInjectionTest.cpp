@@ -8,7 +8,7 @@
 #include "FaultyVfs.h"
 #include "PlaySession.h"
 #include "PrefTestDir.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace ch {
 namespace {

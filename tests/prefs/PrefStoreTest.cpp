@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/PrefStore.h"
+#include "core/PrefStore.h"
 
 namespace ch {
 namespace {

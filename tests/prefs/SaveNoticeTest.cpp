@@ -3,8 +3,8 @@
 // sit inside the screen at every aspect the game runs at.
 #include <gtest/gtest.h>
 
-#include "platform/PrefStore.h"
-#include "platform/ui/SaveNotice.h"
+#include "core/PrefStore.h"
+#include "core/ui/SaveNotice.h"
 
 namespace ch {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "PlaySession.h"
 #include "PrefTestDir.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
-#include "platform/ui/SaveNotice.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
+#include "core/ui/SaveNotice.h"
 
 namespace ch {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "PlaySession.h"
 #include "PrefTestDir.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace ch {
 namespace {

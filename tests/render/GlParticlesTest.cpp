@@ -4,16 +4,16 @@
 // what stands in front of them.
 #include <gtest/gtest.h>
 
-#include "platform/Scene.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/render/RenderQuality.h"
-#include "platform/render/SceneLook.h"
-#include "platform/sdl/SdlWindow.h"
-#include "platform/stb/ImageFile.h"
+#include "core/Scene.h"
+#include "backends/gl/GlRenderer.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/ParticleEmitter.h"
+#include "core/render/RenderQuality.h"
+#include "core/render/SceneLook.h"
+#include "backends/sdl/SdlWindow.h"
+#include "backends/stb/ImageFile.h"
 #include "render/DisplayTest.h"
 
 using namespace ch;

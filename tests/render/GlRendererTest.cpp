@@ -12,19 +12,19 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/Scene.h"
-#include "platform/gl/GlApi.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/GlShaders.h"
-#include "platform/render/RenderQuality.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/SceneLook.h"
-#include "platform/render/Terrain.h"
-#include "platform/sdl/SdlWindow.h"
-#include "platform/stb/ImageFile.h"
-#include "platform/ui/TextureCache.h"
+#include "core/Scene.h"
+#include "backends/gl/GlApi.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/gl/GlShaders.h"
+#include "core/render/RenderQuality.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/SceneLook.h"
+#include "core/render/Terrain.h"
+#include "backends/sdl/SdlWindow.h"
+#include "backends/stb/ImageFile.h"
+#include "core/ui/TextureCache.h"
 #include "render/DisplayTest.h"
 
 using namespace ch;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/mesh/MeshData.h"
+#include "core/mesh/MeshData.h"
 
 using namespace ch;
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/LoadError.h"
-#include "platform/yaml/ModelFile.h"
+#include "core/LoadError.h"
+#include "backends/yaml/ModelFile.h"
 
 using namespace ch;
 

@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/render/Camera.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/render/ParticlePass.h"
+#include "core/Object.h"
+#include "core/render/Camera.h"
+#include "core/render/ParticleEmitter.h"
+#include "core/render/ParticlePass.h"
 
 namespace ch::test {
 namespace {

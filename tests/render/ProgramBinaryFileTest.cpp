@@ -8,7 +8,7 @@
 #include <set>
 #include <unistd.h>
 
-#include "platform/gl/ProgramBinaryFile.h"
+#include "backends/gl/ProgramBinaryFile.h"
 
 using namespace ch;
 

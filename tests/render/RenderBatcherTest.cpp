@@ -2,15 +2,15 @@
 // terrain and road geometry other systems read.
 #include <gtest/gtest.h>
 
-#include "platform/Scene.h"
-#include "platform/headless/HeadlessRenderer.h"
-#include "platform/mesh/Model.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderBatcher.h"
-#include "platform/render/Road.h"
-#include "platform/render/Terrain.h"
+#include "core/Scene.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "core/mesh/Model.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/RenderBatcher.h"
+#include "core/render/Road.h"
+#include "core/render/Terrain.h"
 
 using namespace ch;
 

@@ -1,7 +1,7 @@
 // Quality tiers: picked from the GL renderer's name, and what each spends.
 #include <gtest/gtest.h>
 
-#include "platform/render/RenderQuality.h"
+#include "core/render/RenderQuality.h"
 
 using namespace ch;
 

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/Road.h"
-#include "platform/render/RoadJunction.h"
-#include "platform/render/RoadNetwork.h"
-#include "platform/render/Terrain.h"
-#include "platform/vehicle/Route.h"
-#include "platform/vehicle/VehicleController.h"
+#include "core/Object.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/Road.h"
+#include "core/render/RoadJunction.h"
+#include "core/render/RoadNetwork.h"
+#include "core/render/Terrain.h"
+#include "core/vehicle/Route.h"
+#include "core/vehicle/VehicleController.h"
 
 namespace ch {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/sdl/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
 #include "render/DisplayTest.h"
 
 using namespace ch;

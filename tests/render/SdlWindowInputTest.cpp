@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
 #include "render/DisplayTest.h"
 
 using namespace ch;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/render/TierGovernor.h"
+#include "core/render/TierGovernor.h"
 
 using namespace ch;
 

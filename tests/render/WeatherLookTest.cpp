@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/SceneLook.h"
-#include "platform/render/WeatherLook.h"
+#include "core/Object.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/SceneLook.h"
+#include "core/render/WeatherLook.h"
 
 namespace ch::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "platform/Cash.h"
+#include "core/Cash.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <locale.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/App.h"
-#include "platform/DateTimeText.h"
-#include "platform/InterstitialProvider.h"
-#include "platform/sqlite/SqlitePrefStorage.h"
-#include "platform/ui/UIText.h"
+#include "core/App.h"
+#include "core/DateTimeText.h"
+#include "core/InterstitialProvider.h"
+#include "backends/sqlite/SqlitePrefStorage.h"
+#include "core/ui/UIText.h"
 #include "prefs/PrefTestDir.h"
-#include "rewards/Credit.h"
+#include "game/rewards/Credit.h"
 
 namespace ch {
 namespace {

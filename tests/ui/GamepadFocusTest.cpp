@@ -10,8 +10,8 @@
 
 #include "engine/EngineHarness.h"
 #include "engine/Recorder.h"
-#include "platform/ui/UIDrawList.h"
-#include "platform/ui/UISystem.h"
+#include "core/ui/UIDrawList.h"
+#include "core/ui/UISystem.h"
 
 namespace ch::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/ui/UIStrokes.h"
-#include "platform/ui/UIText.h"
-#include "platform/vehicle/ChaseCamera.h"
-#include "platform/vehicle/Route.h"
-#include "platform/vehicle/VehicleController.h"
-#include "play/MiniMap.h"
+#include "core/Object.h"
+#include "core/ui/UIStrokes.h"
+#include "core/ui/UIText.h"
+#include "core/vehicle/ChaseCamera.h"
+#include "core/vehicle/Route.h"
+#include "core/vehicle/VehicleController.h"
+#include "game/play/MiniMap.h"
 
 namespace ch::test {
 namespace {

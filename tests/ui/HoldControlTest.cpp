@@ -1,7 +1,7 @@
 // Pedals and steering held by several fingers at once.
 #include <gtest/gtest.h>
 
-#include "platform/ui/UISystem.h"
+#include "core/ui/UISystem.h"
 #include "UITestScene.h"
 
 using namespace ch;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineHarness.h"
-#include "platform/App.h"
-#include "platform/ui/NoticeOverlay.h"
+#include "core/App.h"
+#include "core/ui/NoticeOverlay.h"
 
 namespace ch::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/anim/Animation.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/ui/UISystem.h"
+#include "core/Object.h"
+#include "core/anim/Animation.h"
+#include "core/vehicle/VehicleController.h"
+#include "core/ui/UISystem.h"
 
 namespace ch::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ui/TextureCache.h"
-#include "platform/ui/UISystem.h"
+#include "core/ui/TextureCache.h"
+#include "core/ui/UISystem.h"
 #include "UITestScene.h"
 
 using namespace ch;

@@ -1,7 +1,7 @@
 // Anchored layout from the 1280 x 720 reference canvas to real screens.
 #include <gtest/gtest.h>
 
-#include "platform/ui/UISystem.h"
+#include "core/ui/UISystem.h"
 #include "UITestScene.h"
 
 using namespace ch;

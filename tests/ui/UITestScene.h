@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Object.h"
-#include "platform/Scene.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/HoldControl.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIRect.h"
-#include "platform/ui/UIText.h"
+#include "core/Object.h"
+#include "core/Scene.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/HoldControl.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIImage.h"
+#include "core/ui/UIRect.h"
+#include "core/ui/UIText.h"
 
 namespace ch::uitest {
 

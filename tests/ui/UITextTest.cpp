@@ -5,9 +5,9 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/stb/FontAtlas.h"
-#include "platform/ui/TextureCache.h"
-#include "platform/ui/UISystem.h"
+#include "backends/stb/FontAtlas.h"
+#include "core/ui/TextureCache.h"
+#include "core/ui/UISystem.h"
 #include "UITestScene.h"
 
 using namespace ch;

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "engine/EngineHarness.h"
-#include "platform/Registry.h"
-#include "platform/ui/UISystem.h"
+#include "core/Registry.h"
+#include "core/ui/UISystem.h"
 #include "UITestScene.h"
 
 using namespace ch;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bullet/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Terrain.h"
+#include "backends/bullet/BoxCollider.h"
+#include "core/render/Camera.h"
+#include "core/render/Terrain.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

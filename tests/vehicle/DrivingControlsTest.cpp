@@ -2,10 +2,10 @@
 // keyboard and a gamepad, and pedals hidden by the driving panel.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIRect.h"
-#include "platform/ui/UISystem.h"
+#include "core/Engine.h"
+#include "core/ui/UIImage.h"
+#include "core/ui/UIRect.h"
+#include "core/ui/UISystem.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -1,10 +1,10 @@
 // The forward/reverse switch and the steering-mode button of the driving panel.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/ui/UIImage.h"
-#include "play/DrivingScript.h"
-#include "play/SettingScript.h"
+#include "core/Engine.h"
+#include "core/ui/UIImage.h"
+#include "game/play/DrivingScript.h"
+#include "game/play/SettingScript.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

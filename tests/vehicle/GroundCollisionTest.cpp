@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "platform/Engine.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/Road.h"
-#include "platform/render/Terrain.h"
+#include "core/Engine.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/Road.h"
+#include "core/render/Terrain.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

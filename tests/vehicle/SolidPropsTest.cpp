@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/CylinderCollider.h"
+#include "core/Scene.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/CylinderCollider.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "platform/LoadError.h"
-#include "platform/SceneLibrary.h"
-#include "platform/render/Road.h"
-#include "platform/render/Terrain.h"
+#include "core/LoadError.h"
+#include "core/SceneLibrary.h"
+#include "core/render/Road.h"
+#include "core/render/Terrain.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/Tilt.h"
+#include "core/Tilt.h"
 
 namespace ch {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/bullet/RigidBody.h"
-#include "platform/vehicle/ChaseCamera.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleScenario.h"
+#include "core/Object.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/bullet/RigidBody.h"
+#include "core/vehicle/ChaseCamera.h"
+#include "core/vehicle/VehicleController.h"
+#include "core/vehicle/VehicleScenario.h"
 
 namespace ch::test {
 

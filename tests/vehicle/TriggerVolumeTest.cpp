@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Registry.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/RaycastTruck.h"
-#include "platform/bullet/TriggerVolume.h"
+#include "core/Registry.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/RaycastTruck.h"
+#include "backends/bullet/TriggerVolume.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -1,7 +1,7 @@
 // The automatic gearbox and the governor, without physics.
 #include <gtest/gtest.h>
 
-#include "platform/vehicle/TruckDrivetrain.h"
+#include "core/vehicle/TruckDrivetrain.h"
 
 namespace ch {
 namespace {

@@ -2,9 +2,9 @@
 // rest, the controller's switch and the kinematic stop.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/bullet/BoxCollider.h"
-#include "platform/bullet/RaycastTruck.h"
+#include "core/Engine.h"
+#include "backends/bullet/BoxCollider.h"
+#include "backends/bullet/RaycastTruck.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -2,11 +2,11 @@
 // scenario scripts and the attract demo drive with.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/vehicle/Route.h"
-#include "platform/vehicle/VehicleScenario.h"
+#include "core/Engine.h"
+#include "core/audio/AudioSource.h"
+#include "core/mesh/MeshData.h"
+#include "core/vehicle/Route.h"
+#include "core/vehicle/VehicleScenario.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

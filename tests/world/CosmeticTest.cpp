@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Animation.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/UIText.h"
+#include "core/anim/Animation.h"
+#include "core/render/MeshRenderer.h"
+#include "core/ui/Fonts.h"
+#include "core/ui/UIText.h"
 #include "world/WorldFixture.h"
 
 namespace ch::test {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Animation.h"
-#include "platform/anim/Animator.h"
-#include "world/Traffic.h"
+#include "core/anim/Animation.h"
+#include "core/anim/Animator.h"
+#include "game/world/Traffic.h"
 #include "world/WorldFixture.h"
 
 namespace ch::test {

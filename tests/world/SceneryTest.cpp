@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Animation.h"
-#include "platform/anim/Animator.h"
+#include "core/anim/Animation.h"
+#include "core/anim/Animator.h"
 #include "world/WorldFixture.h"
 
 namespace ch::test {

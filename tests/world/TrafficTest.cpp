@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/Traffic.h"
+#include "game/world/Traffic.h"
 #include "world/WorldFixture.h"
 
 namespace ch::test {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/EngineHarness.h"
-#include "platform/Object.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
+#include "core/Object.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
 
 namespace ch::test {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Source.h"
-#include "platform/Object.h"
-#include "platform/render/Terrain.h"
+#include "core/Object.h"
+#include "core/render/Terrain.h"
 
 namespace ch::content {
 

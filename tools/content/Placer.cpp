@@ -4,8 +4,8 @@
 #include <map>
 
 #include "YamlText.h"
-#include "platform/mesh/ModelLibrary.h"
-#include "platform/mesh/MeshData.h"
+#include "core/mesh/ModelLibrary.h"
+#include "core/mesh/MeshData.h"
 
 namespace ch::content {
 

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "YamlText.h"
-#include "platform/mesh/MeshData.h"
-#include "platform/render/RoadJunction.h"
-#include "platform/render/RoadNetwork.h"
-#include "platform/render/Terrain.h"
+#include "core/mesh/MeshData.h"
+#include "core/render/RoadJunction.h"
+#include "core/render/RoadNetwork.h"
+#include "core/render/Terrain.h"
 
 namespace ch::content {
 

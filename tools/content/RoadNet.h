@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Source.h"
-#include "platform/Object.h"
-#include "platform/render/Road.h"
+#include "core/Object.h"
+#include "core/render/Road.h"
 
 namespace ch {
 class Terrain;

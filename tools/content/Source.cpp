@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Numbers.h"
+#include "core/Numbers.h"
 
 namespace ch::content {
 

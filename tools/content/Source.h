@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Math.h"
+#include "core/Math.h"
 
 namespace ch::content {
 

@@ -16,7 +16,7 @@
 #include "RoadNet.h"
 #include "Traffic.h"
 #include "YamlText.h"
-#include "platform/mesh/ModelLibrary.h"
+#include "core/mesh/ModelLibrary.h"
 
 using namespace ch;
 using namespace ch::content;

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <variant>
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/PrefStore.h"
-#include "platform/ScenarioRunner.h"
-#include "platform/Scene.h"
-#include "platform/ui/UISystem.h"
-#include "platform/ui/UIText.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleScenario.h"
+#include "core/Engine.h"
+#include "core/Object.h"
+#include "core/PrefStore.h"
+#include "core/ScenarioRunner.h"
+#include "core/Scene.h"
+#include "core/ui/UISystem.h"
+#include "core/ui/UIText.h"
+#include "core/vehicle/VehicleController.h"
+#include "core/vehicle/VehicleScenario.h"
 
 namespace ch {
 

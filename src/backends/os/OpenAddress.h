@@ -1,0 +1,4 @@
+#pragma once
+// The desktop's opener (xdg-open, started without a shell, reaped in the
+// background) for the core's OpenAddress calls.
+#include "core/OpenAddress.h"

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/Component.h"
+
+namespace ch {
+
+// Music volume follows the stored music switch every frame.
+class Sound3 : public Component {
+public:
+    void update() override;
+};
+
+}  // namespace ch

@@ -1,0 +1,9 @@
+#pragma once
+// A marker a scene object may carry; it does nothing.
+#include "core/Component.h"
+
+namespace ch {
+
+class Bonus : public Component {};
+
+}  // namespace ch

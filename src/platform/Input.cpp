@@ -1,8 +1,0 @@
-#include "platform/Input.h"
-
-#include "platform/Engine.h"
-
-namespace ch::Input {
-const InputFrame& frame() { return Engine::current().input(); }
-bool backKeyDown() { return Engine::current().input().backDown; }
-}  // namespace ch::Input

@@ -1,4 +1,0 @@
-#pragma once
-// The desktop's opener (xdg-open, started without a shell, reaped in the
-// background) for the core's OpenAddress calls.
-#include "platform/OpenAddress.h"

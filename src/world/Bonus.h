@@ -1,9 +1,0 @@
-#pragma once
-// A marker a scene object may carry; it does nothing.
-#include "platform/Component.h"
-
-namespace ch {
-
-class Bonus : public Component {};
-
-}  // namespace ch

@@ -17,8 +17,8 @@
 #include "core/Object.h"
 #include "core/ScenarioHooks.h"
 #include "core/Scene.h"
-#include "backends/bullet/BoxCollider.h"
-#include "backends/bullet/CylinderCollider.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/CylinderCollider.h"
 #include "core/render/MeshRenderer.h"
 
 namespace {

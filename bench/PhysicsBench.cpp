@@ -12,9 +12,9 @@
 #include "HeadlessGame.h"
 #include "core/Object.h"
 #include "core/Time.h"
-#include "backends/bullet/BoxCollider.h"
-#include "backends/bullet/RigidBody.h"
-#include "backends/bullet/TriggerVolume.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/TriggerVolume.h"
 #include "core/vehicle/VehicleController.h"
 #include "core/vehicle/VehicleScenario.h"
 

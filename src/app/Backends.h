@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/PhysicsWorld.h"
+#include "core/physics/PhysicsWorld.h"
 #include "core/Renderer.h"
 #include "core/Window.h"
 #include "backends/sdl/SdlAudioDevice.h"

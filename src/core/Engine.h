@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "core/Input.h"
-#include "core/PhysicsWorld.h"
+#include "core/physics/PhysicsWorld.h"
 #include "core/Renderer.h"
 #include "core/Scene.h"
 #include "core/Scheduler.h"

@@ -14,7 +14,7 @@
 
 #include "engine/EngineHarness.h"
 #include "game/levelsetup/StartPlacement.h"
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 #include "core/mesh/MeshData.h"
 #include "core/render/Road.h"
 #include "core/render/Terrain.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/EngineHarness.h"
-#include "backends/bullet/BoxCollider.h"
-#include "backends/bullet/CylinderCollider.h"
-#include "backends/bullet/TriggerVolume.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/CylinderCollider.h"
+#include "core/physics/TriggerVolume.h"
 #include "core/render/Road.h"
 #include "core/render/Terrain.h"
 #include "core/vehicle/Route.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Terrain.h"
 #include "vehicle/TrackFixture.h"

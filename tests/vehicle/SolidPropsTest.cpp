@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Scene.h"
-#include "backends/bullet/BoxCollider.h"
-#include "backends/bullet/CylinderCollider.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/CylinderCollider.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -8,7 +8,7 @@
 #include "engine/EngineHarness.h"
 #include "core/Object.h"
 #include "backends/bullet/BulletPhysicsWorld.h"
-#include "backends/bullet/RigidBody.h"
+#include "core/physics/RigidBody.h"
 #include "core/vehicle/ChaseCamera.h"
 #include "core/vehicle/VehicleController.h"
 #include "core/vehicle/VehicleScenario.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Registry.h"
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 #include "backends/bullet/RaycastTruck.h"
-#include "backends/bullet/TriggerVolume.h"
+#include "core/physics/TriggerVolume.h"
 #include "vehicle/TrackFixture.h"
 
 namespace ch {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Engine.h"
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 #include "backends/bullet/RaycastTruck.h"
 #include "vehicle/TrackFixture.h"
 

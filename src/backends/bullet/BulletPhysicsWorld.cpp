@@ -11,11 +11,11 @@
 #include "core/Object.h"
 #include "core/Scene.h"
 #include "backends/bullet/BulletBody.h"
-#include "backends/bullet/BoxCollider.h"
-#include "backends/bullet/CylinderCollider.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/CylinderCollider.h"
 #include "backends/bullet/GroundShapes.h"
-#include "backends/bullet/RigidBody.h"
-#include "backends/bullet/TriggerVolume.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/TriggerVolume.h"
 
 namespace ch {
 
@@ -80,7 +80,7 @@ bool overlaps(const Obb& a, const Obb& b) {
     return true;
 }
 
-void collectParts(const Object& o, std::vector<RigidBody::Body::Part>& out, const Object& bodyObj,
+void collectParts(const Object& o, std::vector<BulletBody::Part>& out, const Object& bodyObj,
                   const glm::vec3& com) {
     const glm::mat4 bodyInv = glm::inverse(glm::translate(glm::mat4(1.0f), bodyObj.position()) *
                                            glm::mat4_cast(bodyObj.rotation()));
@@ -92,7 +92,7 @@ void collectParts(const Object& o, std::vector<RigidBody::Body::Part>& out, cons
         glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
         for (int i = 0; i < 3; ++i) axes[i] = scale[i] > 1e-6f ? axes[i] / scale[i] : glm::vec3(0.0f);
         const glm::vec3 centre = glm::vec3(rel * glm::vec4(box->center, 1.0f)) - com;
-        RigidBody::Body::Part part;
+        BulletBody::Part part;
         part.collider = box;
         part.local = btTransform(toBt(glm::quat_cast(axes)), toBt(centre));
         part.half = toBt(glm::max(glm::abs(box->size * scale) * 0.5f, glm::vec3(0.005f)));
@@ -187,10 +187,16 @@ BulletPhysicsWorld* BulletPhysicsWorld::current() {
 
 // ---- bodies ---------------------------------------------------------------
 
+// Bullet is the only physics backend, so a body's state is always ours.
+BulletBody& bulletBody(RigidBody& b) {
+    if (!b.state()) b.setState(std::make_unique<BulletBody>());
+    return static_cast<BulletBody&>(*b.state());
+}
+
 void BulletPhysicsWorld::addBody(RigidBody& b) {
     if (std::find(bodies_.begin(), bodies_.end(), &b) != bodies_.end()) return;
-    RigidBody::Body& body = *b.body();
-    body.world = this;
+    BulletBody& body = bulletBody(b);
+    body.owner = this;
     body.shapeDirty = true;
     body.syncedVersion = 0;
     bodies_.push_back(&b);
@@ -200,12 +206,12 @@ void BulletPhysicsWorld::removeBody(RigidBody& b) {
     auto it = std::find(bodies_.begin(), bodies_.end(), &b);
     if (it == bodies_.end()) return;
     bodies_.erase(it);
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     extractBody(b);
     // Coming back later starts from rest, where its object then is.
     body.rb->setLinearVelocity(btVector3(0, 0, 0));
     body.rb->setAngularVelocity(btVector3(0, 0, 0));
-    body.world = nullptr;
+    body.owner = nullptr;
 }
 
 namespace {
@@ -234,7 +240,7 @@ void applyMode(btRigidBody& rb, RigidBody& b, btCompoundShape& shape) {
 
 }  // namespace
 
-RigidBody::Body::Body() : shape(std::make_unique<btCompoundShape>(true, 1)) {
+BulletBody::BulletBody() : shape(std::make_unique<btCompoundShape>(true, 1)) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get());
     rb = std::make_unique<btRigidBody>(info);
     // A body resting on springs still shows one step of gravity (g dt, 0.08 m/s
@@ -245,7 +251,7 @@ RigidBody::Body::Body() : shape(std::make_unique<btCompoundShape>(true, 1)) {
 }
 
 void BulletPhysicsWorld::prepareBody(RigidBody& b) {
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     Object& o = b.object();
     const bool rebuild = body.shapeDirty || body.builtMass != b.mass || body.builtCom != b.centerOfMass;
     const bool modeChange = body.kinematicNow != b.kinematic;
@@ -287,7 +293,7 @@ void BulletPhysicsWorld::prepareBody(RigidBody& b) {
 }
 
 void BulletPhysicsWorld::insertBody(RigidBody& b) {
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     const int group = b.kinematic ? PhysicsGroup::Kinematic : PhysicsGroup::Dynamic;
     const int mask =
         b.kinematic ? (PhysicsGroup::All ^ (PhysicsGroup::Static | PhysicsGroup::Kinematic)) : PhysicsGroup::All;
@@ -297,7 +303,7 @@ void BulletPhysicsWorld::insertBody(RigidBody& b) {
 }
 
 void BulletPhysicsWorld::extractBody(RigidBody& b) {
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     if (!body.inWorld) return;
     for (btActionInterface* a : body.actions) world_->removeAction(a);
     world_->removeRigidBody(body.rb.get());
@@ -305,7 +311,7 @@ void BulletPhysicsWorld::extractBody(RigidBody& b) {
 }
 
 void BulletPhysicsWorld::syncBodyIn(RigidBody& b) {
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     Object& o = b.object();
     if (!body.inWorld) {
         const btTransform frame = bodyFrameOf(o, b.centerOfMass);
@@ -332,7 +338,7 @@ void BulletPhysicsWorld::syncBodyIn(RigidBody& b) {
 void BulletPhysicsWorld::syncBodyOut(RigidBody& b) { placeObject(b, 1.0f); }
 
 void BulletPhysicsWorld::placeObject(RigidBody& b, float alpha) {
-    RigidBody::Body& body = *b.body();
+    BulletBody& body = bulletBody(b);
     if (!body.inWorld || b.kinematic || !body.rb->isActive()) return;
     Object& o = b.object();
     const btTransform& now = body.rb->getWorldTransform();
@@ -350,7 +356,7 @@ void BulletPhysicsWorld::interpolate(float alpha) {
 
 void BulletPhysicsWorld::colliderChanged(BoxCollider& c) {
     if (RigidBody* b = c.attachedBody()) {
-        if (b->body()) b->body()->shapeDirty = true;
+        if (b->state()) bulletBody(*b).shapeDirty = true;
     }
 }
 
@@ -618,7 +624,7 @@ void BulletPhysicsWorld::updateTriggers() {
         broadphase_->aabbTest(t.aabbMin, t.aabbMax, cb);
         std::vector<Ref<BoxCollider>> now;
         for (RigidBody* b : cb.found) {
-            RigidBody::Body& body = *b->body();
+            BulletBody& body = bulletBody(*b);
             if (!body.inWorld) continue;
             const btTransform& frame = body.rb->getWorldTransform();
             for (const auto& part : body.parts) {
@@ -784,15 +790,15 @@ void BulletPhysicsWorld::fixedStep(float dt) {
     }
     for (RigidBody* b : bodies) {
         if (!stillHere(b)) continue;
-        auto& hooks = b->body()->hooks;
-        std::erase_if(hooks, [](const RigidBody::Body::Hook& h) { return !h.owner || !h.owner->alive; });
+        auto& hooks = b->stepHooks();
+        std::erase_if(hooks, [](const RigidBody::StepHook& h) { return !h.owner || !h.owner->alive; });
         for (size_t i = 0; i < hooks.size(); ++i) {
             const auto fn = hooks[i].fn;  // a hook may add hooks
             fn(dt);
         }
     }
     for (RigidBody* b : bodies_)
-        if (b->body()->inWorld) b->body()->before = b->body()->rb->getWorldTransform();
+        if (BulletBody& body = bulletBody(*b); body.inWorld) body.before = body.rb->getWorldTransform();
     world_->stepSimulation(dt, 0, dt);
     for (RigidBody* b : bodies_) syncBodyOut(*b);
     updateTriggers();

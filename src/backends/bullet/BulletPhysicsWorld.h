@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "core/PhysicsWorld.h"
+#include "core/physics/PhysicsWorld.h"
 #include "core/Ref.h"
 #include "core/vehicle/Surface.h"
 
@@ -68,21 +68,21 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
 
     // Components come and go as they are switched on and off.
-    void addBody(RigidBody& b);
-    void removeBody(RigidBody& b);
+    void addBody(RigidBody& b) override;
+    void removeBody(RigidBody& b) override;
     // Props: BoxColliders without a body and CylinderColliders. One joins at
     // the next step, so fields set right after adding it count; from then on
     // it is refitted only when propChanged says its object moved.
-    void addProp(Component& c);
-    void removeProp(Component& c);
-    void propChanged(Component& c);
+    void addProp(Component& c) override;
+    void removeProp(Component& c) override;
+    void propChanged(Component& c) override;
     // Props in the world and the compound shapes holding them.
     size_t propCount() const { return props_.size(); }
     size_t propCellCount() const;
-    void addTrigger(TriggerVolume& t);
-    void removeTrigger(TriggerVolume& t);
+    void addTrigger(TriggerVolume& t) override;
+    void removeTrigger(TriggerVolume& t) override;
     // A collider changed on some object: the body owning it rebuilds its shape.
-    void colliderChanged(BoxCollider& c);
+    void colliderChanged(BoxCollider& c) override;
 
     // Nearest solid hit along a segment, skipping objects without contact
     // response (triggers), `ignore`, and with RayHits::Ground everything

@@ -22,18 +22,18 @@ constexpr float kAirDensity = 1.225f;
 // It also notes what each wheel stands on: the vehicle casts one ray per
 // wheel, in wheel order, so the count since `restart` says whose ray this is.
 struct SolidRaycaster : btVehicleRaycaster {
-    RigidBody::Body* body = nullptr;
+    BulletBody* body = nullptr;
     std::vector<Surface> surfaces;
     size_t next = 0;
     void restart() { next = 0; }
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         const size_t wheel = next++;
-        if (!body || !body->world) return nullptr;
+        if (!body || !body->owner) return nullptr;
         btVector3 p, n;
         btScalar f = 1;
         int triangle = -1;
         const btCollisionObject* hit =
-            body->world->raycastSolid(from, to, body->rb.get(), p, n, f, &triangle, RayHits::Ground);
+            body->owner->raycastSolid(from, to, body->rb.get(), p, n, f, &triangle, RayHits::Ground);
         if (!hit) return nullptr;
         if (wheel < surfaces.size()) surfaces[wheel] = BulletPhysicsWorld::surfaceOf(*hit, triangle, p);
         result.m_hitPointInWorld = p;
@@ -61,7 +61,7 @@ struct SurfaceVehicle : btRaycastVehicle {
 
 struct RaycastTruck::Impl : btActionInterface {
     Ref<RigidBody> owner;  // the truck may outlive its body while a scene goes
-    RigidBody::Body& body;
+    BulletBody& body;
     float mass = 1;
     ChassisTuning tuning;
     std::vector<WheelMount> mounts;
@@ -74,7 +74,7 @@ struct RaycastTruck::Impl : btActionInterface {
     std::vector<std::pair<int, int>> axles;  // left, right wheel of each axle
 
     Impl(RigidBody& rb, const ChassisTuning& t, const std::vector<WheelMount>& w)
-        : owner(&rb), body(*rb.body()), mass(std::max(rb.mass, 1.0f)), tuning(t), mounts(w), com(rb.centerOfMass) {
+        : owner(&rb), body(bulletBody(rb)), mass(std::max(rb.mass, 1.0f)), tuning(t), mounts(w), com(rb.centerOfMass) {
         raycaster.body = &body;
         vt.m_suspensionStiffness = t.suspensionStiffness;
         vt.m_suspensionCompression = t.dampingCompression;
@@ -189,16 +189,16 @@ struct RaycastTruck::Impl : btActionInterface {
 
 RaycastTruck::RaycastTruck(RigidBody& body, const ChassisTuning& tuning, const std::vector<WheelMount>& wheels)
     : impl_(std::make_unique<Impl>(body, tuning, wheels)) {
-    RigidBody::Body& b = *body.body();
+    BulletBody& b = bulletBody(body);
     b.actions.push_back(impl_.get());
-    if (b.inWorld && b.world) b.world->dynamics().addAction(impl_.get());
+    if (b.inWorld && b.owner) b.owner->dynamics().addAction(impl_.get());
 }
 
 RaycastTruck::~RaycastTruck() {
     if (!impl_->owner) return;
-    RigidBody::Body& b = impl_->body;
+    BulletBody& b = impl_->body;
     std::erase(b.actions, static_cast<btActionInterface*>(impl_.get()));
-    if (b.inWorld && b.world) b.world->dynamics().removeAction(impl_.get());
+    if (b.inWorld && b.owner) b.owner->dynamics().removeAction(impl_.get());
 }
 
 int RaycastTruck::wheelCount() const { return int(impl_->mounts.size()); }

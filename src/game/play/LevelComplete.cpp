@@ -5,6 +5,8 @@
 #include "core/PartOf.h"
 #include "core/PrefStore.h"
 #include "core/Registry.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/RigidBody.h"
 #include "core/audio/AudioSource.h"
 #include "core/ui/UIImage.h"
 #include "core/vehicle/VehicleController.h"
@@ -41,27 +43,10 @@ const Registration<LevelComplete> reg("LevelComplete", [](auto& c) {
         .invokes("t1");
 });
 
-// The rigid body and the box collider are declared by the physics backend,
-// whose headers game code does not include; both are reached here as the
-// scene reaches them. The body's "kinematic" field is the one a scene sets:
-// the physics world applies it before its next step, stopping the body dead.
-void makeKinematic(const Ref<Object>& truck) {
-    Component* body = truck->getByClass("RigidBody");
-    const FieldInfo* kinematic = body ? body->classInfo().field("kinematic") : nullptr;
-    if (!kinematic) throw MissingReference();
-    kinematic->set(*body, FieldValue(true), {});
-}
+void makeKinematic(const Ref<Object>& truck) { partOf<RigidBody>(truck).setKinematic(true); }
 
 // A trigger volume is a box collider without contact response.
-void disableBoxCollider(const Ref<Object>& volume) {
-    for (const auto& c : volume->components()) {
-        if (c->className() == "BoxCollider" || c->className() == "TriggerVolume") {
-            c->setEnabled(false);
-            return;
-        }
-    }
-    throw MissingReference();
-}
+void disableBoxCollider(const Ref<Object>& volume) { partOf<BoxCollider>(volume).setEnabled(false); }
 }  // namespace
 
 // No flag against a second run: the finish volume's collider, switched off

@@ -1,7 +1,7 @@
-#include "backends/bullet/TriggerVolume.h"
+#include "core/physics/TriggerVolume.h"
 
 #include "core/Registry.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "core/physics/PhysicsWorld.h"
 
 namespace ch {
 
@@ -12,11 +12,11 @@ const Registration<TriggerVolume> reg("TriggerVolume", [](auto& c) {
 }  // namespace
 
 void TriggerVolume::onEnable() {
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->addTrigger(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->addTrigger(*this);
 }
 
 void TriggerVolume::onDisable() {
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->removeTrigger(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->removeTrigger(*this);
 }
 
 }  // namespace ch

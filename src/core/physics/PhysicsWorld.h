@@ -5,11 +5,32 @@
 
 namespace ch {
 
+class BoxCollider;
+class Component;
 class Object;
+class RigidBody;
+class TriggerVolume;
 
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
+    // The world of the running engine, or null when it has none.
+    static PhysicsWorld* current();
+
+    // The physics components join and leave as they are switched on and off
+    // (a world without bodies, such as a test's, may leave these alone).
+    virtual void addBody(RigidBody&) {}
+    virtual void removeBody(RigidBody&) {}
+    // Fixed scenery: BoxColliders without a body and CylinderColliders. Its
+    // fields are read as it joins and again after propChanged (its object moved).
+    virtual void addProp(Component&) {}
+    virtual void removeProp(Component&) {}
+    virtual void propChanged(Component&) {}
+    virtual void addTrigger(TriggerVolume&) {}
+    virtual void removeTrigger(TriggerVolume&) {}
+    // A collider of a body came, went or changed: the body rebuilds its shape.
+    virtual void colliderChanged(BoxCollider&) {}
+
     // One fixed step. Trigger enter/leave changes found after it are reported
     // through Engine::dispatchTrigger.
     virtual void fixedStep(float dt) = 0;

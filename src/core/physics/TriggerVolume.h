@@ -15,7 +15,7 @@
 //
 // It is a BoxCollider without contact response, so disabling "the box
 // collider" of a trigger object silences it.
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 
 namespace ch {
 

@@ -1,8 +1,8 @@
-#include "backends/bullet/RigidBody.h"
+#include "core/physics/RigidBody.h"
 
+#include "core/Engine.h"
+#include "core/physics/PhysicsWorld.h"
 #include "core/Registry.h"
-#include "backends/bullet/BulletBody.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
 
 namespace ch {
 
@@ -16,50 +16,40 @@ const Registration<RigidBody> reg("RigidBody", [](auto& c) {
 });
 }  // namespace
 
-RigidBody::RigidBody() : body_(std::make_unique<Body>()) {}
-
 RigidBody::~RigidBody() {
-    if (body_->world) body_->world->removeBody(*this);
+    if (PhysicsWorld* w = state_ ? state_->world() : nullptr) w->removeBody(*this);
 }
 
 void RigidBody::onEnable() {
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->addBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->addBody(*this);
 }
 
 void RigidBody::onDisable() {
-    if (body_->world) body_->world->removeBody(*this);
+    if (PhysicsWorld* w = state_ ? state_->world() : nullptr) w->removeBody(*this);
 }
 
-bool RigidBody::inWorld() const { return body_->world != nullptr; }
+bool RigidBody::inWorld() const { return state_ && state_->world(); }
 
 void RigidBody::setKinematic(bool on) {
     kinematic = on;
     // Stops at once, not at the next step: the caller may read it back.
-    if (on && body_->rb) {
-        body_->rb->setLinearVelocity(btVector3(0, 0, 0));
-        body_->rb->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    if (on && state_) state_->stop();
 }
 
-vec3 RigidBody::velocity() const { return body_->rb ? fromBt(body_->rb->getLinearVelocity()) : vec3(0.0f); }
+vec3 RigidBody::velocity() const { return state_ ? state_->velocity() : vec3(0.0f); }
 
 void RigidBody::setVelocity(const vec3& v) {
-    if (!body_->rb || kinematic) return;
-    body_->rb->setLinearVelocity(toBt(v));
-    body_->rb->activate(true);
+    if (state_ && !kinematic) state_->setVelocity(v);
 }
 
 void RigidBody::wake() {
-    if (body_->rb && !kinematic) body_->rb->activate(true);
+    if (state_ && !kinematic) state_->wake();
 }
 
 void RigidBody::addStepHook(const LifeToken& owner, std::function<void(float)> hook) {
-    body_->hooks.push_back({owner, std::move(hook)});
+    hooks_.push_back({owner, std::move(hook)});
 }
 
-}  // namespace ch
-
-namespace ch {
 // The scenario line `expect kinematic`.
 bool bodyKinematic(const Object& o, bool& kinematic, std::string& error) {
     const RigidBody* b = o.get<RigidBody>();
@@ -70,4 +60,5 @@ bool bodyKinematic(const Object& o, bool& kinematic, std::string& error) {
     kinematic = b->isKinematic();
     return true;
 }
+
 }  // namespace ch

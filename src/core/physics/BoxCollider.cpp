@@ -1,9 +1,9 @@
-#include "backends/bullet/BoxCollider.h"
+#include "core/physics/BoxCollider.h"
 
 #include "core/Object.h"
 #include "core/Registry.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
-#include "backends/bullet/RigidBody.h"
+#include "core/physics/PhysicsWorld.h"
+#include "core/physics/RigidBody.h"
 
 namespace ch {
 
@@ -24,7 +24,7 @@ RigidBody* BoxCollider::attachedBody() const {
 }
 
 void BoxCollider::onEnable() {
-    BulletPhysicsWorld* w = BulletPhysicsWorld::current();
+    PhysicsWorld* w = PhysicsWorld::current();
     if (!w) return;
     if (attachedBody()) {
         w->colliderChanged(*this);
@@ -35,7 +35,7 @@ void BoxCollider::onEnable() {
 }
 
 void BoxCollider::onDisable() {
-    BulletPhysicsWorld* w = BulletPhysicsWorld::current();
+    PhysicsWorld* w = PhysicsWorld::current();
     if (!w) return;
     w->removeProp(*this);
     w->colliderChanged(*this);
@@ -43,7 +43,7 @@ void BoxCollider::onDisable() {
 
 void BoxCollider::transformChanged() {
     if (!liveState) return;
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->propChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->propChanged(*this);
 }
 
 void BoxCollider::worldBox(vec3& centre, quat& rotation, vec3& halfExtents) const {

@@ -1,9 +1,9 @@
-#include "backends/bullet/CylinderCollider.h"
+#include "core/physics/CylinderCollider.h"
 
 #include "core/Object.h"
 #include "core/Registry.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
-#include "backends/bullet/RigidBody.h"
+#include "core/physics/PhysicsWorld.h"
+#include "core/physics/RigidBody.h"
 
 namespace ch {
 
@@ -22,19 +22,19 @@ bool onABody(const Object& o) {
 }  // namespace
 
 void CylinderCollider::onEnable() {
-    BulletPhysicsWorld* w = BulletPhysicsWorld::current();
+    PhysicsWorld* w = PhysicsWorld::current();
     if (!w || onABody(object())) return;
     object().watchTransform();
     w->addProp(*this);
 }
 
 void CylinderCollider::onDisable() {
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->removeProp(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->removeProp(*this);
 }
 
 void CylinderCollider::transformChanged() {
     if (!liveState) return;
-    if (BulletPhysicsWorld* w = BulletPhysicsWorld::current()) w->propChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->propChanged(*this);
 }
 
 void CylinderCollider::worldCylinder(vec3& centre, quat& rotation, float& worldRadius, float& halfHeight) const {

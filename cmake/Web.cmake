@@ -22,35 +22,42 @@ find_library(CRUDEHAUL_STB stb REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(NODE node nodejs REQUIRED)
 
-include(cmake/GameSources.cmake)
-# The desktop's opener (xdg-open) gives way to the browser's (a new tab).
-list(FILTER CRUDEHAUL_SOURCES EXCLUDE REGEX ".*/src/backends/os/OpenAddress\\.cpp$")
-
 set(CRUDEHAUL_EM_FLAGS -fexceptions)
 add_compile_options(${CRUDEHAUL_EM_FLAGS} -Wno-deprecated-experimental-coroutine)
 add_link_options(${CRUDEHAUL_EM_FLAGS})
 
 # The fonts sit at Debian's paths on the host (Node) and in the page's pack alike.
-set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-set(font_bold /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-add_library(crudehaul_game STATIC ${CRUDEHAUL_SOURCES})
-target_include_directories(crudehaul_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_include_directories(crudehaul_game SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/backends/web/libcxx13)
-target_include_directories(crudehaul_game SYSTEM PUBLIC ${BULLET_INCLUDE_DIRS} ${CRUDEHAUL_WEB_PREFIX}/include)
-target_compile_definitions(crudehaul_game PUBLIC
-  CRUDEHAUL_SOURCE_CONTENT="${CMAKE_SOURCE_DIR}/content"
-  CRUDEHAUL_VERSION="${PROJECT_VERSION}"
-  CRUDEHAUL_FONT="${font}"
-  CRUDEHAUL_FONT_BOLD="${font_bold}")
-target_link_libraries(crudehaul_game PUBLIC
-  SDL2::SDL2-static yaml-cpp ${BULLET_LIBRARIES} ${CRUDEHAUL_SQLITE} ${CRUDEHAUL_STB})
-if(CRUDEHAUL_WERROR)
-  target_compile_options(crudehaul_game PRIVATE -Werror)
-endif()
+set(CRUDEHAUL_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(CRUDEHAUL_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(font ${CRUDEHAUL_FONT})
+set(font_bold ${CRUDEHAUL_FONT_BOLD})
+# What libc++ 13 lacks, and the headers deps.sh copied (GLM, stb, CLI11).
+add_library(crudehaul_web_base INTERFACE)
+target_include_directories(crudehaul_web_base SYSTEM BEFORE INTERFACE ${CMAKE_SOURCE_DIR}/src/backends/web/libcxx13)
+target_include_directories(crudehaul_web_base SYSTEM INTERFACE ${CRUDEHAUL_WEB_PREFIX}/include)
+set(CRUDEHAUL_BASE_LIBS crudehaul_web_base)
+set(CRUDEHAUL_ALL_BACKENDS sdl gl bullet sqlite yaml stb os headless web)
+set(CRUDEHAUL_BACKENDS ${CRUDEHAUL_ALL_BACKENDS})
+set(CRUDEHAUL_sdl_LIBS SDL2::SDL2-static)
+set(CRUDEHAUL_sdl_SEES gl)  # the window makes the GL context and loads its entry points
+set(CRUDEHAUL_gl_LIBS ${CRUDEHAUL_STB})
+add_library(crudehaul_bullet_libs INTERFACE)
+target_include_directories(crudehaul_bullet_libs SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(crudehaul_bullet_libs INTERFACE ${BULLET_LIBRARIES})
+set(CRUDEHAUL_bullet_LIBS crudehaul_bullet_libs)
+set(CRUDEHAUL_sqlite_LIBS ${CRUDEHAUL_SQLITE})
+set(CRUDEHAUL_yaml_LIBS yaml-cpp)
+set(CRUDEHAUL_stb_LIBS ${CRUDEHAUL_STB})
+# The desktop's opener (xdg-open) gives way to the browser's (a new tab).
+set(CRUDEHAUL_os_EXCLUDE "/os/OpenAddress\\.cpp$")
+set(CRUDEHAUL_APP_LIBS SDL2::SDL2-static)
+set(CRUDEHAUL_APP_EXCLUDE "/app/(main|web/WebMain)\\.cpp$")
+include(cmake/Layers.cmake)
+
 # CMake knows no whole-archive spelling for emscripten; its linker takes GNU's.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-set(CRUDEHAUL_LINK "$<LINK_LIBRARY:WHOLE_ARCHIVE,crudehaul_game>")
+set(CRUDEHAUL_LINK "$<LINK_LIBRARY:WHOLE_ARCHIVE,crudehaul_game>" crudehaul_sees_all crudehaul_libs_all)
 
 set(common_link
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB

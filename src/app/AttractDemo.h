@@ -3,6 +3,8 @@
 // bring it (no level panel), the instruction card skipped as a player would,
 // then the autopilot drives to the finish. It plays from a store of its own
 // so a player's save is never touched.
+#include "app/Layer.h"
+
 #include <string>
 
 namespace ch {

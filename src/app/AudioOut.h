@@ -2,6 +2,8 @@
 // --audio-out FILE.wav: what the mixer would send to the speakers, written to
 // a 16-bit stereo WAV file, a frame's worth of samples after every frame (a
 // fixed 1/60 s in headless runs), so a run's sound can be measured and heard.
+#include "app/Layer.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>

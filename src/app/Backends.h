@@ -2,6 +2,8 @@
 // Picks the desktop or the headless window, renderer, physics and audio. The
 // backends without a choice (content format, fonts, image files, truck
 // physics, ad networks) register themselves with the core (core/Backend.h).
+#include "app/Layer.h"
+
 #include <memory>
 #include <string>
 

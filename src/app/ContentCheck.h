@@ -3,6 +3,8 @@
 // texture of a content folder is loaded and every problem is printed on
 // standard error as "file:line:column: message", each once. Returns the exit
 // status: 0 when there is none, 2 otherwise.
+#include "app/Layer.h"
+
 #include <string>
 
 namespace ch {

@@ -1,6 +1,8 @@
 #pragma once
 // What the attract demo tells a terminal: a one-line progress display while
 // it drives (game time, distance, speed) and its last words at the end.
+#include "app/Layer.h"
+
 #include <cstdio>
 #include <string>
 

@@ -2,6 +2,8 @@
 // Paces the windowed loop. Where presenting waits for the display (vsync that
 // blocks), frames simply follow the display; otherwise each frame is held to
 // the target rate by sleeping until its deadline, never by a busy wait.
+#include "app/Layer.h"
+
 #include <chrono>
 #include <functional>
 

@@ -4,6 +4,8 @@
 // started once the first picture is up, and the sound card resting while the
 // player is away. Pacing is the caller's (a sleep on the desktop, the
 // browser's animation callback on the web).
+#include "app/Layer.h"
+
 #include <memory>
 #include <optional>
 #include <string>

@@ -4,6 +4,8 @@
 // prose is a hand-written template (packaging/crudehaul.6.in) with a line
 // "@SYNOPSIS@", "@OPTIONS@" and "@KEYS@" for the made parts; "@VERSION@"
 // anywhere. Options in the nameless group (hidden from --help) are left out.
+#include "app/Layer.h"
+
 #include <string>
 
 namespace CLI {

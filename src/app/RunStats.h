@@ -2,6 +2,8 @@
 // What --stats prints at the end of a run: frame times (mean, median, 95th
 // and 99th percentile, worst), the last frame's draw calls and triangles,
 // resident memory split into private (anonymous) and file-backed, CPU time.
+#include "app/Layer.h"
+
 #include <string>
 #include <vector>
 

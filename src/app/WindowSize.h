@@ -1,5 +1,7 @@
 #pragma once
 // The --size option: WIDTHxHEIGHT within the sizes the game lays out and draws.
+#include "app/Layer.h"
+
 #include <optional>
 #include <string>
 

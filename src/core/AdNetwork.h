@@ -1,6 +1,6 @@
 #pragma once
 // An ad network as the ad components (AdService, InterstitialProvider) use
-// it: the house networks of backends/ads/ in this build, a vendor's SDK on a
+// it: the house networks of core/ads/ in this build, a vendor's SDK on a
 // phone. A network fills the game's ad loads some time after a request; the
 // backend also makes the overlays that show what was filled. The rules of
 // when to ask and what to show stay with the components.

@@ -5,8 +5,8 @@
 #include "engine/EngineHarness.h"
 #include "core/AdService.h"
 #include "core/ScenarioHooks.h"
-#include "backends/ads/BannerOverlay.h"
-#include "backends/ads/AdArt.h"
+#include "core/ads/BannerOverlay.h"
+#include "core/ads/AdArt.h"
 
 namespace ch {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "engine/EngineHarness.h"
 #include "core/AdService.h"
-#include "backends/ads/AdArt.h"
-#include "backends/ads/BannerOverlay.h"
-#include "backends/ads/FullScreenAd.h"
+#include "core/ads/AdArt.h"
+#include "core/ads/BannerOverlay.h"
+#include "core/ads/FullScreenAd.h"
 
 namespace ch {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "backends/ads/AdCreativeFile.h"
-#include "backends/ads/HouseAdNetwork.h"
+#include "core/ads/AdCreativeFile.h"
+#include "core/ads/HouseAdNetwork.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::ads {

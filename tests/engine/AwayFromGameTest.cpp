@@ -10,7 +10,7 @@
 
 #include "engine/EngineHarness.h"
 #include "core/audio/AudioSystem.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/ui/UIRect.h"
 #include "core/ui/UISystem.h"
 #include "core/vehicle/ChaseCamera.h"
@@ -47,7 +47,7 @@ struct Game {
     }
     // Mode 1, level 1, through the level panel and the instruction card to the wheel.
     void drive() {
-        engine->setPhysics(createBulletWorld());
+        engine->setPhysics(makePhysicsWorld());
         engine->start();
         frames(1);
         call("Panels/LevelSelect", "LevelCode", "Level1");
@@ -142,7 +142,7 @@ TEST(AwayFromGame, ALevelWaitsBehindItsPausePanelAndTheBackKeyResumes) {
 TEST(AwayFromGame, OnlyAShownPauseButtonIsPressed) {
     {
         Game g("Environment");
-        g.engine->setPhysics(createBulletWorld());
+        g.engine->setPhysics(makePhysicsWorld());
         g.engine->start();
         g.frames(2);
         ASSERT_TRUE(g.on("Panels/LevelSelect"));

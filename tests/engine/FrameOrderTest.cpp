@@ -13,7 +13,7 @@
 #include "core/Registry.h"
 #include "core/Routine.h"
 #include "core/SceneManager.h"
-#include "backends/sqlite/SqlitePrefStorage.h"
+#include "kit/TestBackends.h"
 #include "core/ui/UISystem.h"
 #include "prefs/PrefTestDir.h"
 
@@ -160,7 +160,7 @@ TEST(FrameOrder, ASlowFrameRunsEightStepsAndGameTimeKeepsWithPhysics) {
 TEST(FrameOrder, APrefWrittenInAFrameIsInTheFileRightAfterIt) {
     PrefTestDir dir;
     const std::string path = dir.path("prefs.sqlite3");
-    auto store = openPrefStore(path);
+    auto store = openSaveFile(path);
     EngineConfig c;
     c.contentDir = fixtureContent();
     c.bootScene = "FrameOrder";

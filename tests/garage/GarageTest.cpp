@@ -16,7 +16,7 @@
 #include "core/Registry.h"
 #include "core/SceneLibrary.h"
 #include "core/SceneTemplate.h"
-#include "backends/ads/BannerOverlay.h"
+#include "core/ads/BannerOverlay.h"
 #include "core/render/Camera.h"
 #include "core/anim/Animation.h"
 #include "core/audio/AudioSource.h"

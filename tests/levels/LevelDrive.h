@@ -8,7 +8,7 @@
 
 #include "engine/EngineHarness.h"
 #include "core/Time.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 
 namespace ch::test::drive {
 
@@ -54,7 +54,7 @@ inline void openMode(EngineHarness& h, int mode, int truck) {
     h.prefs.setInt("2CH", truck == 2);
     h.prefs.setInt("3CH", truck == 3);
     for (int n = 2; n <= 10; ++n) h.prefs.setInt(m + "Lock" + std::to_string(n), 1);
-    h.engine->setPhysics(createBulletWorld());
+    h.engine->setPhysics(makePhysicsWorld());
     h.engine->start();
     h.frames(1);
 }

@@ -12,7 +12,7 @@
 #include "engine/EngineHarness.h"
 #include "levels/LevelDrive.h"
 #include "game/play/GameTime.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/ScenarioHooks.h"
 #include "core/Time.h"
 

@@ -20,7 +20,7 @@ TEST(RestartCamera, CutsToTheLevelsStartOnTheFrameTheTrucksArePlaced) {
         h.prefs.setInt(c.mode == 1 ? "Restart" : "Restart2", 0);
         h.prefs.setInt(c.mode == 1 ? "Level" : "Level2", c.level);
         h.prefs.setInt("1CH", 1);
-        h.engine->setPhysics(createBulletWorld());
+        h.engine->setPhysics(makePhysicsWorld());
         h.engine->start();
         Object* truck = drive::need(h, "OilTanker1");
         Object* camera = drive::need(h, "Cameras/ChaseCameraRig1");

@@ -22,7 +22,7 @@
 #include "levels/LevelDrive.h"
 #include "game/play/GameTime.h"
 #include "core/Time.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/ui/HoldControl.h"
 #include "core/ui/UISystem.h"
 #include "core/vehicle/Route.h"

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "engine/EngineHarness.h"
-#include "backends/ads/AdArt.h"
-#include "backends/ads/BannerOverlay.h"
+#include "core/ads/AdArt.h"
+#include "core/ads/BannerOverlay.h"
 #include "core/ui/HoldControl.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UISystem.h"

@@ -11,7 +11,7 @@
 #include "engine/ScreenOutline.h"
 #include "levels/LevelDrive.h"
 #include "core/ScenarioHooks.h"
-#include "backends/ads/BannerOverlay.h"
+#include "core/ads/BannerOverlay.h"
 #include "core/render/Camera.h"
 #include "core/vehicle/Route.h"
 

@@ -13,7 +13,7 @@
 #include "core/Registry.h"
 #include "core/Time.h"
 #include "core/physics/BoxCollider.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/TriggerVolume.h"
 #include "core/ui/UIImage.h"
@@ -30,7 +30,7 @@ const char* const kMoreHud[] = {"Pause", "Setting", "Camera", "DR", "Clock", "Sc
 struct Driving {
     ModeScene s;
     explicit Driving(int mode, bool physics = false) : s(mode) {
-        if (physics) s.engine->setPhysics(createBulletWorld());
+        if (physics) s.engine->setPhysics(makePhysicsWorld());
         s.enter(0, 1);
         s.frames(1);
         s.component<GameTime>("Canvas/HUD/Timer", "GameTime").Seconds = 100;

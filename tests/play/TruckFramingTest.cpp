@@ -10,7 +10,7 @@
 
 #include "engine/EngineHarness.h"
 #include "engine/ScreenOutline.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/mesh/ModelLibrary.h"
 #include "core/render/Camera.h"
 #include "core/render/MeshRenderer.h"
@@ -34,7 +34,7 @@ struct Level1 : EngineHarness {
                                           std::make_unique<HeadlessRenderer>(true));
         prefs.setInt("Restart", 1);
         prefs.setInt(std::to_string(truck) + "CH", 1);
-        engine->setPhysics(createBulletWorld());
+        engine->setPhysics(makePhysicsWorld());
         engine->start();
         frames(1);
         engine->callHandler(*find("Panels/LevelSelect")->getByClass("LevelCode"), "Level1");

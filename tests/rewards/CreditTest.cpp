@@ -8,7 +8,7 @@
 #include "core/App.h"
 #include "core/DateTimeText.h"
 #include "core/InterstitialProvider.h"
-#include "backends/sqlite/SqlitePrefStorage.h"
+#include "kit/TestBackends.h"
 #include "core/ui/UIText.h"
 #include "prefs/PrefTestDir.h"
 #include "game/rewards/Credit.h"
@@ -149,14 +149,14 @@ TEST(Credit, ARestartDuringTheCooldownCountsFromTheStoredTime) {
     c.headless = c.simulatedClock = true;
     c.clockStart = std::time(nullptr);
     {
-        auto store = openPrefStore(path);
+        auto store = test::openSaveFile(path);
         Engine e(c, *store, std::make_unique<HeadlessWindow>(), std::make_unique<HeadlessRenderer>());
         e.start();
         e.frame(1.0 / 60);
         e.callHandler(*e.scene().find("Canvas/Panel")->get<Credit>(), "TwoStarButton");
         e.frame(1.0 / 60);
     }
-    auto store = openPrefStore(path);
+    auto store = test::openSaveFile(path);
     Engine e(c, *store, std::make_unique<HeadlessWindow>(), std::make_unique<HeadlessRenderer>());
     e.start();
     e.shiftClock(50);  // the game was closed for 50 s

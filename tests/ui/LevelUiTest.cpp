@@ -10,7 +10,7 @@
 
 #include "engine/EngineHarness.h"
 #include "core/Registry.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/ui/HoldControl.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIImage.h"
@@ -62,7 +62,7 @@ struct LevelUi : EngineHarness {
     std::string text(const std::string& path) { return at(path).get<UIText>()->text; }
     // Through the level panel and the instruction card to the wheel.
     void drive(int level) {
-        engine->setPhysics(createBulletWorld());
+        engine->setPhysics(makePhysicsWorld());
         engine->start();
         frames(1);
         call("Panels/LevelSelect", "LevelCode", "Level" + std::to_string(level));
@@ -331,7 +331,7 @@ class LevelControls : public ::testing::TestWithParam<glm::ivec2> {};
 
 TEST_P(LevelControls, ReachableTogetherNeverOverlapInAnyState) {
     LevelUi h(GetParam());
-    h.engine->setPhysics(createBulletWorld());
+    h.engine->setPhysics(makePhysicsWorld());
     h.engine->start();
     h.frames(1);
     struct State {

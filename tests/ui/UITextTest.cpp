@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "backends/stb/FontAtlas.h"
+#include "core/ui/Fonts.h"
 #include "core/ui/TextureCache.h"
 #include "core/ui/UISystem.h"
 #include "UITestScene.h"
@@ -23,15 +23,15 @@ UIText* makeText(Object& o, const std::string& s, float size) {
 }
 
 TEST(UITextMeasure, LinesWidthsAndSizes) {
-    ASSERT_TRUE(FontAtlas::instance().available(false));
-    ASSERT_TRUE(FontAtlas::instance().available(true));
+    ASSERT_TRUE(Fonts::get().available(false));
+    ASSERT_TRUE(Fonts::get().available(true));
     UIScene ui;
     Object* o = element(*ui.canvas, "Label", {});
     UIText* t = makeText(*o, "Hello", 28);
     const vec2 hello = t->measure();
     EXPECT_GT(hello.x, 28.0f);
     EXPECT_LT(hello.x, 5 * 28.0f);
-    const float line = FontAtlas::instance().lineHeight(28, false);
+    const float line = Fonts::get().lineHeight(28, false);
     EXPECT_NEAR(hello.y, line, 0.01f);
     EXPECT_GT(line, 28.0f) << "a line is taller than the em";
 
@@ -60,7 +60,7 @@ TEST(UITextMeasure, WrapKeepsLinesInsideTheWidth) {
     UISystem sys;
     Object* o = element(*ui.canvas, "Notice", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200}});
     UIText* t = makeText(*o, "Reach the finish before the timer runs out and keep the tanker upright", 28);
-    const float line = FontAtlas::instance().lineHeight(28, false);
+    const float line = Fonts::get().lineHeight(28, false);
     EXPECT_GT(t->measure().x, 300.0f);
     t->wrap = true;
     const vec2 wrapped = sys.measureText(*t);

@@ -7,7 +7,7 @@
 
 #include "engine/EngineHarness.h"
 #include "core/Object.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 #include "core/physics/RigidBody.h"
 #include "core/vehicle/ChaseCamera.h"
 #include "core/vehicle/VehicleController.h"
@@ -21,7 +21,7 @@ struct Track {
     Track() {
         VehicleScenario::releaseAll();
         ChaseCamera::Cam12 = ChaseCamera::Cam3 = false;
-        h.engine->setPhysics(createBulletWorld());
+        h.engine->setPhysics(makePhysicsWorld());
         h.engine->start();
     }
     ~Track() { VehicleScenario::releaseAll(); }

@@ -6,7 +6,7 @@
 
 #include "engine/EngineHarness.h"
 #include "core/Object.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "kit/TestBackends.h"
 
 namespace ch::test {
 
@@ -19,7 +19,7 @@ struct World {
     explicit World(const std::string& scene, bool physics = false, const std::string& content = worldContent(),
                    bool drawing = false)
         : h(content, scene, drawing) {
-        if (physics) h.engine->setPhysics(createBulletWorld());
+        if (physics) h.engine->setPhysics(makePhysicsWorld());
         h.engine->start();
     }
     ~World() { h.engine->timeScale = 1.0f; }

@@ -4,6 +4,8 @@
 // while that element is not shown), "truck" (speed, steering, gear and steering mode of
 // the truck being driven), "autopilot" (what the route's autopilot would press
 // now); the last two null outside a level.
+#include "app/Layer.h"
+
 #include <string>
 
 namespace ch {

@@ -1,5 +1,7 @@
 #pragma once
 // What the Bullet backend keeps for one RigidBody.
+#include "backends/bullet/Layer.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>

@@ -9,6 +9,8 @@
 // step: a prop is looked at only when it comes on, goes off or its object
 // moves, and the props of each patch of the map share one compound shape,
 // so Bullet's per-object work each step sees a few dozen patches.
+#include "backends/bullet/Layer.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>

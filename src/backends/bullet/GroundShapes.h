@@ -2,6 +2,8 @@
 // Static collision built from what the scene draws: each Terrain becomes a
 // heightfield and each Road and RoadJunction a triangle mesh, on the same geometry the
 // renderer shows, so wheels roll on the picture.
+#include "backends/bullet/Layer.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>

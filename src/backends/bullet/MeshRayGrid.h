@@ -5,6 +5,8 @@
 // the few leaves under it. Each leaf is then put to the same two tests as
 // Bullet's walk, and the ones that pass are handed over in the walk's order,
 // so a ray finds exactly the hit (fraction, normal, point) it did before.
+#include "backends/bullet/Layer.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

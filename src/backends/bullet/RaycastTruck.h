@@ -4,6 +4,8 @@
 // wheel raycast that ignores trigger volumes. The drivetrain that decides
 // the forces lives with the VehicleController; this is only the physics.
 // No Bullet types in this header.
+#include "backends/bullet/Layer.h"
+
 #include <memory>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // The GL ES 3.0 entry points the renderer uses, loaded at run time from the
 // context (ES 3.0, or desktop GL 3.3 core which has the same calls). Code in
 // gl/ calls them unqualified inside namespace ch::gl.
+#include "backends/gl/Layer.h"
+
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 

@@ -2,6 +2,8 @@
 // Draws a frame's particles after the opaque scene: one instanced draw of
 // camera-facing quads per kind (rain as streaks along their fall), blended,
 // tested against the scene's depth but not writing it, fogged as the scene.
+#include "backends/gl/Layer.h"
+
 #include <array>
 #include <memory>
 #include <string>

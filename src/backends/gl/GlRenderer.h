@@ -10,6 +10,8 @@
 // window's own size. screenshot() draws the last frame
 // again into a target of its own.
 // Needs a current context whose entry points gl::load() has loaded.
+#include "backends/gl/Layer.h"
+
 #include <memory>
 #include <string>
 #include <vector>

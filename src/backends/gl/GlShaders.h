@@ -1,6 +1,8 @@
 #pragma once
 // Shader sources, written once for GLSL ES 3.00 and GLSL 3.30 core: the
 // version header is chosen at run time from the context.
+#include "backends/gl/Layer.h"
+
 #include <string>
 
 #include "backends/gl/GlApi.h"

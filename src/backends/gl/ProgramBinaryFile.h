@@ -4,6 +4,8 @@
 // renderer and version, the game's build and the shader sources' hash), then
 // the driver's binary with its checksum. No GL here: the renderer hands in
 // and takes out the bytes.
+#include "backends/gl/Layer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

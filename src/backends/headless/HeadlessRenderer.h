@@ -1,6 +1,8 @@
 #pragma once
 // Walks and batches the frame exactly as the GL renderer does and counts the
 // draw calls and triangles it would cost; draws no pixels.
+#include "backends/headless/Layer.h"
+
 #include "core/Renderer.h"
 #include "core/render/ParticlePass.h"
 #include "core/render/RenderBatcher.h"

@@ -2,6 +2,8 @@
 // The null window of headless runs: 1280 x 720, nothing shown. Tests make it
 // report what a real one would: minimised or back, focus lost or regained,
 // a gamepad's menu steps and presses.
+#include "backends/headless/Layer.h"
+
 #include "core/Window.h"
 
 namespace ch {

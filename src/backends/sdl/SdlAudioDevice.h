@@ -2,6 +2,8 @@
 // The sound card through SDL2: its callback pulls the mixer. Without a usable
 // device the game plays on silently: open() says so in one line and returns a
 // device that mixes nothing.
+#include "backends/sdl/Layer.h"
+
 #include <memory>
 #include <string>
 

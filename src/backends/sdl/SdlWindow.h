@@ -16,6 +16,8 @@
 // Minimised, hidden or sent to the background the window reports itself
 // hidden; losing the keyboard, unfocused.
 // CRUDEHAUL_GL=desktop in the environment asks for desktop GL 3.3 straight away.
+#include "backends/sdl/Layer.h"
+
 #include <functional>
 #include <map>
 #include <memory>

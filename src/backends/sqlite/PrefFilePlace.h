@@ -2,6 +2,8 @@
 // Where the preference file lies and what may be done with it there, before
 // and around SQLite: only regular files are opened, a refused store is moved
 // aside together with its side files, and a failed write is put in words.
+#include "backends/sqlite/Layer.h"
+
 #include <string>
 
 namespace ch {

@@ -8,6 +8,8 @@
 // crash. Disk space for the next commits is taken at open (a fixed-size WAL and
 // room for the database to grow), so a disk that fills during play does not stop
 // the small per-frame commits.
+#include "backends/sqlite/Layer.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>

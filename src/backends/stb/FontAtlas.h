@@ -3,6 +3,8 @@
 // are drawn at (baked on demand into atlas pages of the TextureCache), so text
 // stays crisp at every screen size. Also lays text out: '\n' line breaks,
 // optional word wrap, horizontal and vertical alignment, measurement.
+#include "backends/stb/Layer.h"
+
 #include <memory>
 
 #include "core/ui/Fonts.h"

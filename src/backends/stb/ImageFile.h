@@ -1,5 +1,7 @@
 #pragma once
 // Decodes an image file (PNG, JPEG, TGA, BMP) to 8-bit RGBA, rows top first.
+#include "backends/stb/Layer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

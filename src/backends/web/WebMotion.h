@@ -1,6 +1,8 @@
 #pragma once
 // The device's tilt as the browser reports it (devicemotion), in the axes
 // the desktop's accelerometer uses, and how the screen is turned.
+#include "backends/web/Layer.h"
+
 #include <optional>
 
 #include "core/Math.h"

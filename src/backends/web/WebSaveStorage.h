@@ -5,6 +5,8 @@
 // copy (storage full, private browsing) the player sees the same notice as on
 // the desktop, the page tries the copy again every second, and commits count
 // as unsaved (kept pending by the store) until a copy goes through.
+#include "backends/web/Layer.h"
+
 #include <memory>
 #include <string>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Ad files (YAML): the creatives of one promoted game. Throws LoadError
 // "file:line:column: message" at the first problem.
+#include "backends/yaml/Layer.h"
+
 #include <string>
 #include <vector>
 

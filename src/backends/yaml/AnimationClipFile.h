@@ -1,6 +1,8 @@
 #pragma once
 // Animation files (YAML) into clips. Every problem is a LoadError
 // "file:line:column: message". The format is described in AnimationClipFile.cpp.
+#include "backends/yaml/Layer.h"
+
 #include <string>
 
 #include "core/anim/AnimationClip.h"

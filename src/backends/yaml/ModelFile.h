@@ -1,5 +1,7 @@
 #pragma once
 // Reads content/models/NAME.yaml. Throws LoadError "file:line:column: message".
+#include "backends/yaml/Layer.h"
+
 #include <string>
 
 #include "core/mesh/Model.h"

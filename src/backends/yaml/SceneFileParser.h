@@ -3,6 +3,8 @@
 // the format. Parsing goes on past a problem where it can: every problem
 // found is appended to `errors` as "file:line:column: message", and the
 // template holds what could be read (null when the text is no scene at all).
+#include "backends/yaml/Layer.h"
+
 #include <memory>
 #include <string>
 #include <vector>

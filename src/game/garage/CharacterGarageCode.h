@@ -1,4 +1,6 @@
 #pragma once
+#include "game/Layer.h"
+
 #include "core/AudioClip.h"
 #include "core/Component.h"
 #include "core/Object.h"

@@ -3,6 +3,8 @@
 // player is using: the on-screen pedals on a touch screen, the keys on a
 // keyboard, the pad's buttons on a gamepad. It follows the player while the
 // card shows, so picking up the pad changes the line at once.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -4,6 +4,8 @@
 // the player in one step: the countdown's object, the three trucks'
 // controllers, the driving buttons with their images and the rest of the HUD
 // come on, and the panel goes.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -8,6 +8,8 @@
 // key: LevelCode (mode 1, "Level") and LevelCode2 (mode 2, "Level2"), both
 // registered from LevelSelection.cpp. Each member writes its own key, by its
 // literal, where the store is written.
+#include "game/Layer.h"
+
 #include "core/AudioClip.h"
 #include "core/Component.h"
 #include "core/Object.h"

@@ -8,6 +8,8 @@
 // key: levelSelectionCode (mode 1, "Level") and LS2 (mode 2, "Level2"), both
 // registered from LevelWorldActivator.cpp. Each member reads its own key, by
 // its literal, where the store is read.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -7,6 +7,8 @@
 // unlock keys: lockScript (mode 1, "Lock2" ... "Lock10") and lockScript2
 // (mode 2, "2Lock2" ... "2Lock10"), both registered from LockOverlay.cpp.
 // Each member reads its own keys, by their literals, where the store is read.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

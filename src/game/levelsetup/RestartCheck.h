@@ -9,6 +9,8 @@
 // restartCode (mode 1, "Restart") and RestartCode2 (mode 2, "Restart2"), both
 // registered from RestartCheck.cpp. Each member reads its own flag, by its
 // literal, where the store is read.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -8,6 +8,8 @@
 // Level10OilTankerPosition, one per level, all registered from
 // StartPlacement.cpp. Levels 1 to 8 put the three trucks on one spot, levels
 // 9 and 10 each truck on its own.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Math.h"
 #include "core/Object.h"

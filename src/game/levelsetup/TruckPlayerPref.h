@@ -3,6 +3,8 @@
 // equal to 1 decides) and its follow camera are on, the other two trucks and
 // cameras off, and the camera framing flags match the truck. With no choice
 // stored it changes nothing.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -3,6 +3,8 @@
 // game time after its object comes on, by raising its depth to `depth`. The
 // finish's three end cameras come on together; with cuts at 0, 1.3 and 2.6 s
 // the player sees each in turn instead of only the first.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

@@ -4,6 +4,8 @@
 // force. The view lives with the follow camera, process-wide, so it holds
 // whatever framing the truck activation sets each frame and stays through a
 // restart.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Ref.h"
 

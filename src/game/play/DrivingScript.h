@@ -5,6 +5,8 @@
 // belong to the vehicle kit, which switches their objects back on every
 // frame, so each side also has its image switched: a disabled image keeps a
 // pedal off the screen and out of reach.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Ref.h"
 

@@ -5,6 +5,8 @@
 // stands along its laid-out line to them: no nearer than fits them on the
 // screen with `margin` to spare, no farther than `spread` times that. The top
 // `clearTop` of the screen is left to the banner that shows over the finish.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

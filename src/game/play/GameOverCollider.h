@@ -9,6 +9,8 @@
 // frame would grow without end during a pause (frames go on, game time does
 // not), so the checks are held as stays instead, see Stay below, with one
 // delayed call of `t1` at a time waking the component when the next comes due.
+#include "game/Layer.h"
+
 #include <vector>
 #include <cstddef>
 #include <limits>

@@ -8,6 +8,8 @@
 // It is also where the level's end is settled: the time-out, a stall zone and
 // the finish each ask it first, and only the first to ask ends the level. From
 // then on the count stands still.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -9,6 +9,8 @@
 // "Environment2", a click on pause); their fields are listed in different
 // orders. Each member writes its own flag and loads its own scene, by their
 // literals, where the store is written and the scene is loaded.
+#include "game/Layer.h"
+
 #include "core/AudioClip.h"
 #include "core/Component.h"
 #include "core/Object.h"

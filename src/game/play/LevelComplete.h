@@ -7,6 +7,8 @@
 // collider is switched off on the way, which is what keeps a second entry
 // from paying again. A level that has already ended (timed out, stuck) does
 // not finish.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -3,6 +3,8 @@
 // paid (the cash "P" now against "P" when the scene came up; one visit plays
 // one level) and the cash now. Both read from the store every frame, so the
 // panel shows whatever the finish and its reward triggers really paid.
+#include "game/Layer.h"
+
 #include <cstdint>
 
 #include "core/Component.h"

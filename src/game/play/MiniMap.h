@@ -16,6 +16,8 @@
 // truck, whose last point is the finish unless it loops. The roads and the
 // route are gathered (and thinned to what the map can show) once per route;
 // each frame only turns them about the truck and keeps what falls in the map.
+#include "game/Layer.h"
+
 #include <vector>
 
 #include "core/Component.h"

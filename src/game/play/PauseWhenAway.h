@@ -3,6 +3,8 @@
 // is on screen (a phone's home key, minimising, another window taking the
 // focus), the button is pressed as a finger would press it, so the level
 // waits behind its pause panel until the player is back.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

@@ -6,6 +6,8 @@
 // One implementation, ten registered members that differ only in the amount:
 // Lc1Score, Lc2Score, Lc3Score and Level4Score to Level10Score, one per
 // level, all registered from RewardTrigger.cpp.
+#include "game/Layer.h"
+
 #include <cstdint>
 #include <string>
 

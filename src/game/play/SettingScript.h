@@ -2,6 +2,8 @@
 // The steering-mode button: each press sets the next mode on all three
 // trucks, whatever they were set to: steering wheel, then tilt, then the
 // left and right buttons, then the wheel again.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Ref.h"
 

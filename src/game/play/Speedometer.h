@@ -4,6 +4,8 @@
 // (forwards or backwards alike; the dial does not go past its end), and the
 // gear it is in: D driving forwards, R backing up, so a needle rising in
 // reverse is not read as going forwards.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Ref.h"
 

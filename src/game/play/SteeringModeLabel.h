@@ -2,6 +2,8 @@
 // The steering button's face: names the steering input the driven truck uses
 // now (wheel, tilt or the left and right buttons) and shows that mode's icon,
 // read from the truck's switches every frame, so it is right whoever set them.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -3,6 +3,8 @@
 // level's countdown (the GameTime on the same object) has run, as minutes and
 // seconds, "01:23". It follows the countdown, so it stops where the finish
 // switched the countdown off, and a pause does not count.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

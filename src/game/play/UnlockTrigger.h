@@ -9,6 +9,8 @@
 // and PlayerPref2L9 (mode 2; the lower-case p is part of those eight names).
 // Each member writes its own keys, by their literals, where the store is
 // written.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

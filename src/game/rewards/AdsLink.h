@@ -1,4 +1,6 @@
 #pragma once
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -1,4 +1,6 @@
 #pragma once
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

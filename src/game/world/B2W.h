@@ -1,6 +1,8 @@
 #pragma once
 // An object that lasts 1 s of game time from its first frame and then goes,
 // children and all. While the game is paused it stays.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

@@ -1,5 +1,7 @@
 #pragma once
 // Notes on a camera object for the designer's eye; nothing reads them.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

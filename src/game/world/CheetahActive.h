@@ -2,6 +2,8 @@
 // The cheetah by the road: when the truck comes into its volume it jumps,
 // and 2 s of game time later it crouches into its fighting stance. Every
 // entry starts the jump again and schedules another crouch.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -2,6 +2,8 @@
 // A stretch of road that raises dust: the three effect objects run while
 // the truck drives through the volume and stop when it leaves. WaterScript
 // takes the same steps on its own three.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

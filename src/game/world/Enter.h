@@ -1,6 +1,8 @@
 #pragma once
 // Where a car should appear: the truck entering this volume switches the car
 // on. An Exit volume further on, naming the same car, takes it away again.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Where a car should go: the truck entering this volume switches the car off.
 // An Enter volume naming the same car brings it back.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

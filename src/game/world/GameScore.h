@@ -1,5 +1,7 @@
 #pragma once
 // A marker a scene object may carry; it does nothing.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

@@ -1,6 +1,8 @@
 #pragma once
 // The depot guard salutes the truck once: entering his volume switches the
 // volume off (so no later entry is heard) and plays his "Salute" state.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

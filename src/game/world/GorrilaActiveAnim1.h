@@ -2,6 +2,8 @@
 // The gorilla by the road: when the truck comes into its volume it jumps,
 // and 3.25 s of game time later it settles into its idle pose. Every entry
 // starts the jump again and schedules another settle.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

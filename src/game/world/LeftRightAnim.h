@@ -1,6 +1,8 @@
 #pragma once
 // Two clips on one object, for a control's two events: Trigger plays "LR2",
 // NOTrigger plays "LR1".
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"

@@ -2,6 +2,8 @@
 // Scrolls the main texture of the renderer on its object sideways: the
 // offset is the game time since start times `speed`, worked out afresh each
 // frame, so it stands still while the game is paused.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 
 namespace ch {

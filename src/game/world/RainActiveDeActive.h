@@ -1,6 +1,8 @@
 #pragma once
 // A rain zone: the lake and the three rain objects are on while the truck is
 // inside the volume and off once it has left.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

@@ -4,6 +4,8 @@
 // 16-bit code unit at a time, one every second frame. A character outside
 // 16 bits therefore arrives in two steps; the text between them holds a lone
 // surrogate, which the UI draws as nothing.
+#include "game/Layer.h"
+
 #include <string>
 
 #include "core/Component.h"

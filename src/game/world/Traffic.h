@@ -4,6 +4,8 @@
 // At the far end it turns round and drives the path back to node 0, then
 // forward again, for as long as it is active. No physics: it ignores the
 // ground, the truck and other traffic.
+#include "game/Layer.h"
+
 #include "core/Component.h"
 #include "core/Ref.h"
 

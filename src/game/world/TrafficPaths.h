@@ -1,6 +1,8 @@
 #pragma once
 // A path for traffic: its waypoints in driving order. Each node's world
 // position is read when asked for, so a node may itself move.
+#include "game/Layer.h"
+
 #include <vector>
 
 #include "core/Component.h"

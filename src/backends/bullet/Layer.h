@@ -1,0 +1,5 @@
+#pragma once
+// The Bullet backend (physics): only its own code, the app and its tests may include this folder.
+#ifndef CRUDEHAUL_LAYER_BULLET
+#error "src/backends/bullet/ is a backend: only the app, that backend and its own tests include it; the core and the game reach it through the core's interfaces"
+#endif

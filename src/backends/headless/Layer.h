@@ -1,0 +1,5 @@
+#pragma once
+// The headless backend (no window, no GPU): only its own code, the app and its tests may include this folder.
+#ifndef CRUDEHAUL_LAYER_HEADLESS
+#error "src/backends/headless/ is a backend: only the app, that backend and its own tests include it; the core and the game reach it through the core's interfaces"
+#endif

@@ -1,0 +1,40 @@
+#include "core/ads/AdCreativeFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "core/ContentFormat.h"
+#include "core/LoadError.h"
+#include "core/TextFile.h"
+
+namespace ch::ads {
+
+std::vector<AdCreative> parseAdCreativeFile(const std::string& path) {
+    const auto text = readTextFile(path);
+    if (!text) throw LoadError(path + ": cannot be read");
+    return ContentFormat::get().ads(*text, path);
+}
+
+const std::vector<AdCreative>& adCatalogue(const std::string& dir) {
+    static std::map<std::string, std::vector<AdCreative>> cache;
+    if (auto it = cache.find(dir); it != cache.end()) return it->second;
+    std::vector<AdCreative>& all = cache[dir];
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        try {
+            auto some = parseAdCreativeFile(f.string());
+            all.insert(all.end(), some.begin(), some.end());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "crudehaul: ad left out: %s\n", e.what());
+        }
+    }
+    return all;
+}
+
+}  // namespace ch::ads

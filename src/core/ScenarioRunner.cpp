@@ -148,9 +148,8 @@ bool ScenarioRunner::stopping() {
 int ScenarioRunner::run(double frameSeconds) {
     for (const ScenarioLine& l : lines_) {
         line_ = l.number;
-        if (stopping()) return 0;
         const int rc = execute(l, frameSeconds);
-        if (rc != 0) return rc;
+        if (rc != 0 || stopped_) return rc;
     }
     return 0;
 }

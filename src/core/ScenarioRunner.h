@@ -28,9 +28,9 @@ public:
     bool load(const std::string& text, std::string& error);
     // Runs it; returns the exit code and prints the failure on stderr.
     int run(double frameSeconds);
-    // Asked before each line and each frame; once true the run ends there,
-    // returning 0 for the lines that ran (a signal: the run ends as a
-    // windowed one does, and says where it stopped).
+    // Asked before each frame; once true the run ends there, returning 0
+    // for the lines that ran (a signal: the run ends as a windowed one does,
+    // and says where it stopped).
     void stopWhen(std::function<bool()> stopped) { stop_ = std::move(stopped); }
     bool stopped() const { return stopped_; }
     int stoppedAt() const { return stoppedAt_; }  // the line it stopped at

@@ -40,6 +40,7 @@ public:
     void poll(InputFrame& input) override {
         input.hidden = hidden;
         input.focused = focused;
+        input.exposed = exposed;
         ++polls;
         if (onPoll) onPoll();
         clock_.pass(work_);
@@ -53,7 +54,7 @@ public:
     bool headless() const override { return true; }
     void waitEvents(double seconds) override { clock_.pass(seconds); }
 
-    bool hidden = false, focused = true;
+    bool hidden = false, focused = true, exposed = false;
     int polls = 0;
     std::function<void()> onPoll, onPresent;
 
@@ -99,20 +100,23 @@ RunOptions fixtureRun() {
 TEST(RunLoop, FramesAwayFromThePlayerAreThrottled) {
     const struct {
         const char* what;
-        bool vsync, focused, hidden;
+        bool vsync, focused, hidden, exposed;
         double framesPerSecond;
     } cases[] = {
-        {"in front, no vsync", false, true, false, 60},
-        {"in front, vsync", true, true, false, 60},
-        {"behind another window, no vsync", false, false, false, 20},
-        {"behind another window, vsync", true, false, false, 20},
-        {"minimised", true, true, true, 1 / (0.25 + 0.002)},
+        {"in front, no vsync", false, true, false, false, 60},
+        {"in front, vsync", true, true, false, false, 60},
+        {"behind another window, no vsync", false, false, false, false, 20},
+        {"behind another window, vsync", true, false, false, false, 20},
+        // Another window dragged across it: a picture (presented) every frame.
+        {"behind another window, vsync, repainted", true, false, false, true, 20},
+        {"minimised", true, true, true, false, 1 / (0.25 + 0.002)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PlayedRun run(fixtureRun(), 0.002, c.vsync);
         run.window->focused = c.focused;
         run.window->hidden = c.hidden;
+        run.window->exposed = c.exposed;
         EXPECT_EQ(run.runFor(10.0), 0);
         EXPECT_NEAR(run.window->polls / 10.0, c.framesPerSecond, c.framesPerSecond * 0.1);
     }
@@ -151,18 +155,30 @@ TEST(RunLoop, LongFramesStepTheTierDownOnlyWhileSeen) {
 }
 
 // Before the first frame the boot scene is up; the sound device opens (and
-// the clips are made) only once the first picture is presented, and once.
+// the clips are made) only once the first picture is presented, and once:
+// a game started minimised stays silent until it is shown.
 TEST(RunLoop, TheSoundStartsAfterTheFirstPictureOfTheBootScene) {
-    PlayedRun run(fixtureRun(), 0.002, false);
-    std::vector<std::string> log;
-    run.window->onPoll = [&] { log.push_back("poll in " + run.loop->engine().scene().name()); };
-    run.window->onPresent = [&] { log.push_back("picture"); };
-    run.loop->startSound = [&] { log.push_back("sound"); };
-    EXPECT_EQ(run.runFor(1.0), 0);
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
-              (std::vector<std::string>{"poll in Empty", "picture", "sound", "poll in Empty"}));
-    EXPECT_EQ(std::count(log.begin(), log.end(), "sound"), 1);
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "started minimised, shown after a second" : "started in front");
+        PlayedRun run(fixtureRun(), 0.002, false);
+        std::vector<std::string> log;
+        run.window->hidden = minimised;
+        run.window->onPoll = [&] {
+            if (run.clock.seconds() >= 1.0) run.window->hidden = false;
+            log.push_back("poll in " + run.loop->engine().scene().name());
+        };
+        run.window->onPresent = [&] { log.push_back("picture"); };
+        run.loop->startSound = [&] { log.push_back("sound"); };
+        EXPECT_EQ(run.runFor(2.0), 0);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "poll in Empty");
+        const auto picture = std::find(log.begin(), log.end(), "picture");
+        const auto sound = std::find(log.begin(), log.end(), "sound");
+        ASSERT_NE(picture, log.end());
+        EXPECT_EQ(sound - log.begin(), picture - log.begin() + 1) << "the sound started at entry " << sound - log.begin();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "sound"), 1);
+        if (minimised) EXPECT_GE(std::count(log.begin(), picture, "poll in Empty"), 3) << "no frame went by minimised";
+    }
 }
 
 // Remembers what reached the disk.

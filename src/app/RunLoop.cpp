@@ -63,6 +63,15 @@ bool RunLoop::closeAudioFile() {
     return false;
 }
 
+// The demo's first frame starts the truck's controller; the autopilot takes it from there.
+bool RunLoop::startAutopilot() {
+    std::string error;
+    engine_->frame(kFrame);
+    if (vehicleAutopilot(true, error)) return true;
+    std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
+    return false;
+}
+
 int RunLoop::run(const std::function<bool()>& stopped) {
     std::string error;
     if (!options_.audioOut.empty()) {
@@ -92,14 +101,7 @@ int RunLoop::run(const std::function<bool()>& stopped) {
 }
 
 int RunLoop::runScript(const std::function<bool()>& stopped) {
-    if (options_.demo) {
-        std::string error;
-        engine_->frame(kFrame);  // the truck's controller is running from here
-        if (!vehicleAutopilot(true, error)) {
-            std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (options_.demo && !startAutopilot()) return 2;
     // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
     prepareSounds(options_.headless);
     runner_->stopWhen(stopped);
@@ -123,14 +125,7 @@ int RunLoop::runFrames(const std::function<bool()>& stopped) {
         if (!problemsOnScreen) throw;
         refused.emplace(e);
     }
-    if (options_.demo && !refused) {
-        std::string error;
-        engine.frame(kFrame);  // the truck's controller is running from here
-        if (!vehicleAutopilot(true, error)) {
-            std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (options_.demo && !refused && !startAutopilot()) return 2;
     // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
     // otherwise frames follow real time, paced to the display or --fps.
     // A headless demo plays a minute of game time, watchable as it goes.

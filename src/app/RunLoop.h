@@ -60,6 +60,7 @@ public:
 private:
     int runScript(const std::function<bool()>& stopped);
     int runFrames(const std::function<bool()>& stopped);
+    bool startAutopilot();
     bool closeAudioFile();
 
     RunOptions options_;

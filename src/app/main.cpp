@@ -1,4 +1,4 @@
-// The crudehaul program: options, backends (desktop or headless), the loop.
+// The crudehaul program: options, backends (desktop or headless), then the run.
 #include <CLI/CLI.hpp>
 
 #include <clocale>

@@ -177,7 +177,9 @@ TEST(RunLoop, TheSoundStartsAfterTheFirstPictureOfTheBootScene) {
         ASSERT_NE(picture, log.end());
         EXPECT_EQ(sound - log.begin(), picture - log.begin() + 1) << "the sound started at entry " << sound - log.begin();
         EXPECT_EQ(std::count(log.begin(), log.end(), "sound"), 1);
-        if (minimised) EXPECT_GE(std::count(log.begin(), picture, "poll in Empty"), 3) << "no frame went by minimised";
+        if (minimised) {
+            EXPECT_GE(std::count(log.begin(), picture, "poll in Empty"), 3) << "no frame went by minimised";
+        }
     }
 }
 

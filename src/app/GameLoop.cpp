@@ -10,6 +10,10 @@ namespace ch {
 
 GameLoop::GameLoop(Engine& engine, Backends& backends, RunStats& stats, bool headless, double period, bool governTier)
     : engine_(engine), backends_(backends), stats_(stats), headless_(headless) {
+    startSound = [this] {
+        startAudio(backends_, headless_);
+        prepareSounds(headless_);
+    };
     if (governTier && engine.renderer().tier()) governor_.emplace(*engine.renderer().tier(), period);
 }
 
@@ -52,9 +56,8 @@ void GameLoop::frame(double dt, double step) {
     if (!soundsStarted_ && engine_.framesDrawn > 0) {
         // Opening the sound server's stream can take a good part of the
         // first picture's budget: the boot card is silent, so it waits.
-        startAudio(backends_, headless_);
-        prepareSounds(headless_);
         soundsStarted_ = true;
+        startSound();
     }
     // Away from the player the sound card rests.
     if (backends_.audio) backends_.audio->setPaused(engine_.away());

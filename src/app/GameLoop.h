@@ -6,6 +6,7 @@
 // browser's animation callback on the web).
 #include "app/Layer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ public:
     // step the tier down (not when the player picked one, nor in fixed-step runs).
     GameLoop(Engine& engine, Backends& backends, RunStats& stats, bool headless, double period, bool governTier);
     ~GameLoop();
+    GameLoop(const GameLoop&) = delete;  // startSound holds this
+    GameLoop& operator=(const GameLoop&) = delete;
 
     // `dt`: real seconds since the last frame began; `step`: the time the
     // engine runs (dt, or a fixed 1/60 s in repeatable runs).
@@ -43,6 +46,12 @@ public:
     // What was refused, line by line; empty while the content is fine.
     const std::vector<std::string>& problems() const { return problems_; }
     const ProblemCard* problemCard() const { return card_.get(); }
+    // Whether the last frame presented a picture.
+    bool drew() const { return drew_; }
+
+    // Opens the sound device and makes every clip; called once, after the
+    // first picture. Tests put their own here to see when it comes.
+    std::function<void()> startSound;
 
 private:
     Engine& engine_;

@@ -1,47 +1,27 @@
-// The crudehaul program: options, backends (desktop or headless), the loop.
+// The crudehaul program: options, backends (desktop or headless), then the run.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <sstream>
-#include <thread>
 
-#include <unistd.h>
-
-#include "app/AttractDemo.h"
-#include "app/AudioOut.h"
 #include "app/Backends.h"
 #include "app/ContentCheck.h"
-#include "app/DemoReport.h"
-#include "app/FramePacer.h"
-#include "app/GameLoop.h"
 #include "app/ManPage.h"
+#include "app/RunLoop.h"
 #include "app/RunStats.h"
 #include "app/WindowSize.h"
 #include "core/Engine.h"
-#include "core/LoadError.h"
 #include "core/PrefStore.h"
-#include "core/ScenarioHooks.h"
-#include "core/ScenarioRunner.h"
-#include "core/Time.h"
-#include "core/audio/AudioLibrary.h"
-#include "core/audio/AudioSystem.h"
-#include "backends/headless/HeadlessRenderer.h"
 #include "core/render/RenderQuality.h"
+#include "backends/headless/HeadlessRenderer.h"
 #include "backends/sqlite/SqlitePrefStorage.h"
-#include "core/ui/NoticeOverlay.h"
-#include "core/ui/SaveNotice.h"
 
 namespace {
-
-// Changes the player made could not be written before quitting (named on stderr).
-constexpr int kExitUnsaved = 3;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -169,16 +149,15 @@ int main(int argc, char** argv) {
     if (check) return ch::checkContent(contentDir);
     if (!quality.empty()) ch::requestTier(ch::parseTier(quality));
 
-    std::optional<ch::AttractDemo> attract;
-    if (demoLevel > 0) attract.emplace(demoLevel);
+    // From here a signal ends the run as quitting does, saving first; the
+    // run loop looks for it between frames, scripted or not.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    // The attract demo plays from a throwaway store of its own.
     std::unique_ptr<ch::PrefStore> prefs;
     try {
-        if (attract) {
-            prefs = std::make_unique<ch::PrefStore>();
-            attract->prepare(*prefs);
-        } else {
-            prefs = ch::openPrefStore(prefsPath.empty() ? ch::defaultPrefsPath() : prefsPath);
-        }
+        prefs = demoLevel > 0 ? std::make_unique<ch::PrefStore>()
+                              : ch::openPrefStore(prefsPath.empty() ? ch::defaultPrefsPath() : prefsPath);
     } catch (const ch::PrefError& e) {
         std::fprintf(stderr, "crudehaul: %s\n", e.what());
         return 2;
@@ -196,122 +175,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crudehaul: running headless (no window, no sound)%s\n",
                      frames < 0 ? "; stop with Ctrl+C" : "");
 
-    ch::EngineConfig config;
-    config.contentDir = contentDir;
-    config.headless = headless;
-    config.simulatedClock = headless;
-    config.adTests = adTests;
-    if (demo) config.bootScene = "TestTrack";
-    if (!sceneName.empty()) config.bootScene = sceneName;
-    if (attract) config.bootScene = attract->scene();
-    ch::SaveNotice saveNotice(*prefs);  // outlives the engine that draws it
-    ch::Engine engine(config, *prefs, std::move(backends.window), std::move(backends.renderer));
-    engine.addOverlay(&saveNotice);
-    ch::NoticeOverlay notices(engine);  // gone before the engine, which draws nothing as it goes
-    engine.addOverlay(&notices);
-    engine.setPhysics(std::move(backends.physics));
-    ch::AudioOut audioFile;
-    if (!audioOut.empty()) {
-        // Every clip made before the first frame, so the file is the same on every run.
-        ch::AudioLibrary::makeAndKeepAll();
-        if (!audioFile.open(audioOut, ch::Audio::mixer(), error)) {
-            std::fprintf(stderr, "crudehaul: --audio-out: %s\n", error.c_str());
-            return 2;
-        }
-        engine.afterFrame = [&audioFile](double dt) { audioFile.frame(dt); };
+    ch::RunOptions run;
+    run.contentDir = contentDir;
+    run.bootScene = sceneName;
+    run.headless = headless;
+    run.adTests = adTests;
+    run.frames = frames;
+    run.seconds = seconds;
+    run.fps = fps;
+    run.demo = demo;
+    run.demoLevel = demoLevel;
+    run.stats = stats;
+    run.screenshot = screenshot;
+    run.audioOut = audioOut;
+    if (!script.empty()) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.script = script;
+        run.scriptText = text.str();
     }
-    // The sound file is complete once the run is over, whichever way it ends.
-    auto closeAudioFile = [&]() {
-        if (audioOut.empty() || audioFile.close(error)) return true;
-        std::fprintf(stderr, "crudehaul: --audio-out: %s\n", error.c_str());
-        return false;
-    };
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    constexpr double kFrame = 1.0 / 60.0;
-    constexpr double kAwayFrame = 1.0 / 20.0;
-    try {
-        std::unique_ptr<ch::ScenarioRunner> runner;
-        if (!script.empty()) {
-            std::ifstream in(script);
-            std::stringstream text;
-            text << in.rdbuf();
-            runner = std::make_unique<ch::ScenarioRunner>(engine, script);
-            if (!runner->load(text.str(), error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return 2;
-            }
-        }
-        // With a window, broken content is shown on the boot card until the
-        // player quits; headless runs and scripts end with it at once.
-        const bool problemsOnScreen = !headless && !runner;
-        std::optional<ch::LoadError> refused;
-        try {
-            engine.start();
-        } catch (const ch::LoadError& e) {
-            if (!problemsOnScreen) throw;
-            refused.emplace(e);
-        }
-        if (demo && !refused) {
-            engine.frame(kFrame);  // the truck's controller is running from here
-            if (!ch::vehicleAutopilot(true, error)) {
-                std::fprintf(stderr, "crudehaul: no demo: %s\n", error.c_str());
-                return 2;
-            }
-        }
-        if (runner) {
-            // Scripted runs advance a fixed 1/60 s a frame, so they repeat exactly.
-            ch::prepareSounds(headless);
-            int rc = runner->run(kFrame);
-            if (!closeAudioFile() && rc == 0) rc = 1;
-            // Unsaved changes are named as the store closes.
-            return prefs->flushNow() ? rc : kExitUnsaved;
-        }
-        // --frames steps a fixed 1/60 s a frame (screenshots, repeatable runs);
-        // otherwise frames follow real time, paced to the display or --fps.
-        // A headless demo plays a minute of game time, watchable as it goes.
-        const bool headlessDemo = (demo || attract) && headless;
-        if (headlessDemo && frames < 0 && seconds <= 0) frames = 60 * 60;
-        std::optional<ch::DemoReport> demoReport;
-        if (headlessDemo) demoReport.emplace(isatty(STDERR_FILENO) != 0);
-        ch::FramePacer pacer(fps > 0 ? fps : 1000.0);
-        const bool fixedStep = frames >= 0;
-        double elapsed = 0;
-        // Frames that keep running long step the tier down, unless the player
-        // picked one (or the run steps a fixed time and must repeat).
-        ch::GameLoop loop(engine, backends, runStats, headless, std::max(pacer.periodSeconds(), 1.0 / 60.0),
-                          !ch::requestedTier() && !fixedStep);
-        if (problemsOnScreen) loop.showProblemsOnScreen();
-        if (refused) loop.refuse(*refused);
-        for (long n = 0; !engine.quitRequested && !g_stop && (frames < 0 || n < frames); ++n) {
-            const double dt = pacer.beginFrame();
-            elapsed += dt;
-            if (seconds > 0 && elapsed >= seconds) break;
-            loop.frame(dt, fixedStep ? kFrame : dt);
-            if (attract) attract->frame(engine);
-            if (demoReport) demoReport->frame(ch::Time::time(), stderr);
-            // Behind another window a few frames a second will do.
-            if (fps > 0 && (!fixedStep || headlessDemo))
-                pacer.endFrame(engine.window().presentWaits(), engine.away() ? kAwayFrame : 0.0);
-        }
-        if (!closeAudioFile()) return 1;
-        if (demoReport) {
-            ch::DemoEnding ending = demoReport->measured();
-            ending.planned = frames >= 0 ? frames / 60.0 : std::max(seconds, 0.0);
-            ending.interrupted = g_stop != 0;
-            if (attract) attract->describe(engine, ending);
-            std::fprintf(stderr, "%s%s\n", demoReport->lineEnd(), ch::DemoReport::lastWords(ending).c_str());
-        }
-        if (stats) std::printf("%s\n", runStats.report(engine.renderer().stats(), engine.framesDrawn).c_str());
-        if (!screenshot.empty() && !engine.renderer().screenshot(screenshot, error)) {
-            std::fprintf(stderr, "crudehaul: %s\n", error.c_str());
-            return 1;
-        }
-        if (!loop.problems().empty()) return 2;  // named on stderr as they came
-    } catch (const ch::LoadError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    return prefs->flushNow() ? 0 : kExitUnsaved;
+    ch::RunLoop loop(std::move(run), *prefs, std::move(backends), runStats);
+    return loop.run([] { return g_stop != 0; });
 }

@@ -128,18 +128,28 @@ int ScenarioRunner::until(const ScenarioLine& l, double frameSeconds) {
         if (rc != 1) return rc;
         if (i >= limit || engine_.quitRequested)
             return fail(l, lastExpected_ + " within " + fmt(seconds) + " s", lastGot_);
+        if (stopping()) return 0;
         engine_.frame(frameSeconds);
     }
 }
 
 void ScenarioRunner::runFrames(long n, double frameSeconds) {
-    for (long i = 0; i < n && !engine_.quitRequested; ++i) engine_.frame(frameSeconds);
+    for (long i = 0; i < n && !engine_.quitRequested && !stopping(); ++i) engine_.frame(frameSeconds);
+}
+
+bool ScenarioRunner::stopping() {
+    if (!stopped_ && stop_ && stop_()) {
+        stopped_ = true;
+        stoppedAt_ = line_;
+    }
+    return stopped_;
 }
 
 int ScenarioRunner::run(double frameSeconds) {
     for (const ScenarioLine& l : lines_) {
+        line_ = l.number;
         const int rc = execute(l, frameSeconds);
-        if (rc != 0) return rc;
+        if (rc != 0 || stopped_) return rc;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // ..., got ..."); 2 an unknown or malformed line, or a line that cannot run.
 // Every line it takes, and how lines name components and objects, is in
 // tests/scenarios/README.md.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     bool load(const std::string& text, std::string& error);
     // Runs it; returns the exit code and prints the failure on stderr.
     int run(double frameSeconds);
+    // Asked before each frame; once true the run ends there, returning 0
+    // for the lines that ran (a signal: the run ends as a windowed one does,
+    // and says where it stopped).
+    void stopWhen(std::function<bool()> stopped) { stop_ = std::move(stopped); }
+    bool stopped() const { return stopped_; }
+    int stoppedAt() const { return stoppedAt_; }  // the line it stopped at
 
     static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);
 
@@ -55,12 +62,16 @@ private:
     int bad(const ScenarioLine& l, const std::string& why);
     void runFrames(long n, double frameSeconds);
     int until(const ScenarioLine& l, double frameSeconds);
+    bool stopping();
 
     Engine& engine_;
     std::string file_;
     std::vector<ScenarioLine> lines_;
     // While `until` probes, a miss is kept here instead of printed.
     bool probing_ = false;
+    std::function<bool()> stop_;
+    bool stopped_ = false;
+    int line_ = 0, stoppedAt_ = 0;
     std::string lastExpected_, lastGot_;
 };
 

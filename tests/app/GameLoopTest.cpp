@@ -5,26 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameLoop.h"
+#include "TierRenderer.h"
 #include "engine/EngineHarness.h"
 
 namespace ch::test {
 namespace {
-
-// Draws (counts) every frame and holds a tier the loop may change.
-class TierRenderer : public HeadlessRenderer {
-public:
-    TierRenderer() : HeadlessRenderer(true) {}
-    std::optional<QualityTier> tier() const override { return tier_; }
-    bool setTier(QualityTier t) override {
-        tier_ = t;
-        ++steps;
-        return true;
-    }
-    int steps = 0;
-
-private:
-    QualityTier tier_ = QualityTier::High;
-};
 
 TEST(GameLoop, LongFramesStepTheTierDownOnlyWhileThePlayerSeesThem) {
     struct Case {

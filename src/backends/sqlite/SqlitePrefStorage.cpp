@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "backends/sqlite/PrefFilePlace.h"
@@ -85,7 +86,8 @@ SqlitePrefStorage::SqlitePrefStorage(const std::string& path, const char* vfs) :
             return;
         }
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) return;  // read as it is: nothing set aside, nothing taken
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
         const std::vector<BadRow> bad = badRows_;
         prepare(error);  // moves them aside when the file can be written
         const bool moved = badRows_.empty();
@@ -118,6 +120,8 @@ bool SqlitePrefStorage::openDb(std::string& error) {
 }
 
 void SqlitePrefStorage::verify() {
+    additions_ = false;
+    keptAsIs_.clear();
     auto fail = [&](int rc, const std::string& what) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw PrefError(path_ + ": in use by another running copy of the game; close that one first");
@@ -132,12 +136,34 @@ void SqlitePrefStorage::verify() {
     // Before the first read: the lock is taken then and kept, and the WAL index is
     // kept in this process's memory.
     exec("PRAGMA locking_mode=EXCLUSIVE", "cannot set up the preference store");
-    exec("PRAGMA synchronous=FULL", "cannot set up the preference store");
 
     // Everything is checked before anything is written, so a file that is moved
-    // aside keeps exactly the bytes it had. The first read shows up garbage.
+    // aside or left as it is keeps exactly the bytes it had.
+    // The format number first: a later generation may hold SQL this SQLite
+    // cannot parse, and the number is read from the header alone.
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const int64_t format = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) fail(rc, "not a preference store");
+    const int64_t firstLater = int64_t(kFormatsPerGeneration) * (kGeneration + 1);
+    if (format < 0) {
+        keepAsIs("a preference store of an unknown format (user_version " + std::to_string(format) + ")",
+                 "unknown save file format");
+        return;
+    }
+    if (format >= firstLater) {
+        keepAsIs("saved by a newer version of the game (format " + std::to_string(format) +
+                     "; this version reads formats 0 to " + std::to_string(firstLater - 1) + ")",
+                 "save file from a newer version");
+        return;
+    }
+    additions_ = format % kFormatsPerGeneration != 0;
+    exec("PRAGMA synchronous=FULL", "cannot set up the preference store");
+
+    // The first read of the rest shows up garbage.
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) fail(rc, "not a preference store");
     rc = sqlite3_step(st);
     std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
@@ -171,21 +197,49 @@ void SqlitePrefStorage::verify() {
     if (objects > 0 && !hasTable_) {
         throw PrefFileInvalid(path_ + ": an SQLite database without a prefs table");
     } else if (hasTable_) {
-        // Exactly our three columns, keyed by name; anything else would fail on every commit.
-        rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &st, nullptr);
+        // Our three columns, by name; what else a later version added is left alone.
+        rc = sqlite3_prepare_v2(db_, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info('prefs')",
+                                -1, &st, nullptr);
         if (rc != SQLITE_OK) fail(rc, "cannot read the schema");
-        std::string columns;
+        std::set<std::string> missing = {"key", "int_value", "text_value"};
+        std::string mustFill;  // a later version's column that every new row needs a value for
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            columns += std::string(name ? name : "") + ":" + std::to_string(sqlite3_column_int(st, 1)) + " ";
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const std::string name = text ? text : "";
+            if (missing.erase(name)) continue;
+            additions_ = true;
+            if (sqlite3_column_int(st, 1) && sqlite3_column_int(st, 2) && !sqlite3_column_int(st, 3) && mustFill.empty())
+                mustFill = name;
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) fail(rc, "cannot read the schema");
-        if (columns != "key:1 int_value:0 text_value:0 ")
-            throw PrefFileInvalid(path_ + ": the prefs table has other columns than key, int_value, text_value");
+        if (!missing.empty()) {
+            keepAsIs("the prefs table has no " + *missing.begin() + " column, which this version needs to read it",
+                     "this version cannot read the save file");
+            return;
+        }
         rc = sqlite3_prepare_v3(db_, kSelectAll, -1, SQLITE_PREPARE_PERSISTENT, &selectAll_, nullptr);
-        if (rc != SQLITE_OK) throw PrefFileInvalid(path_ + ": unusable prefs table: " + sqlite3_errmsg(db_));
+        if (rc != SQLITE_OK) {
+            keepAsIs(std::string("this version cannot read the prefs table: ") + sqlite3_errmsg(db_),
+                     "this version cannot read the save file");
+            return;
+        }
+        // Writes go by key into our columns; a table that takes no such write is
+        // read, and left as it is.
+        if (!mustFill.empty()) {
+            keepAsIs("the prefs table's column " + mustFill + " needs a value this version does not know",
+                     "this version cannot write the save file");
+        } else if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+            keepAsIs(std::string("this version cannot write the prefs table: ") + sqlite3_errmsg(db_),
+                     "this version cannot write the save file");
+        }
     }
+}
+
+// Read, never written: the line for stderr and the player's few words.
+void SqlitePrefStorage::keepAsIs(const std::string& why, const std::string& reason) {
+    keptAsIs_ = path_ + ": " + why + "; playing without saving, the file is left as it is";
+    problem_ = reason;
 }
 
 bool SqlitePrefStorage::failWith(int rc, const std::string& what, std::string& error) {
@@ -204,7 +258,11 @@ bool SqlitePrefStorage::prepare(std::string& error) {
     if (!db_) {
         if (!openDb(error)) return false;
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) {
+            error = keptAsIs_;
+            return false;
+        }
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
     }
     if (sqlite3_db_readonly(db_, "main") == 1 && reopens_++ > 0) {
         // Opened read-only: the file may have been made writable since.
@@ -212,7 +270,11 @@ bool SqlitePrefStorage::prepare(std::string& error) {
         hasTable_ = false;
         if (!openDb(error)) return false;
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) {
+            error = keptAsIs_;
+            return false;
+        }
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
     }
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = path_ + ": the preference file cannot be written";
@@ -346,6 +408,9 @@ void SqlitePrefStorage::close() {
     // without creating side files, even on a disk that has filled up since. (On a
     // full disk the switch fails and the file stays a valid WAL database.)
     if (db_ && ready_) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A file never taken for writing (refused, left as it is, on a full disk) is
+    // not checkpointed either: its WAL stays as it was found.
+    if (db_ && !ready_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -404,6 +469,10 @@ std::map<std::string, PrefValue> SqlitePrefStorage::scan(std::vector<BadRow>* ba
 
 bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, std::string& error) {
     if (changed.empty()) return true;
+    if (!keptAsIs_.empty()) {
+        error = keptAsIs_;
+        return false;
+    }
     try {
         if (!prepare(error)) return false;
     } catch (const PrefError& e) {
@@ -464,11 +533,15 @@ std::string defaultPrefsPath() {
 
 namespace {
 std::unique_ptr<PrefStore> openAndSay(const std::string& path, const PrefStorageWrap& around) {
-    std::unique_ptr<PrefStorage> storage = std::make_unique<SqlitePrefStorage>(path);
+    auto file = std::make_unique<SqlitePrefStorage>(path);
+    const std::string kept = file->keptAsIs();
+    std::unique_ptr<PrefStorage> storage = std::move(file);
     if (around) storage = around(std::move(storage));
     const std::string problem = storage->saveProblem();
     auto store = std::make_unique<PrefStore>(std::move(storage));
-    if (!problem.empty())
+    if (!kept.empty())
+        std::fprintf(stderr, "crudehaul: %s\n", kept.c_str());
+    else if (!problem.empty())
         std::fprintf(stderr, "crudehaul: %s: progress cannot be saved for now (%s); playing on and trying again\n",
                      path.c_str(), problem.c_str());
     return store;

@@ -112,6 +112,13 @@ std::string moveAside(const std::string& path) {
     return dest;
 }
 
+long long freeBytesNear(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    struct statvfs fsInfo {};
+    if (::statvfs(parent.empty() ? "." : parent.c_str(), &fsInfo) != 0) return -1;
+    return static_cast<long long>(fsInfo.f_bavail) * static_cast<long long>(fsInfo.f_frsize);
+}
+
 // A few words for the player about why the file cannot be written. SQLite does
 // not always keep the errno of a failed write, so the places are asked as well.
 std::string reasonFor(int rc, int err, const std::string& path) {

@@ -19,6 +19,10 @@ bool looksLikeSqlite(const std::string& path);
 // new name; if any rename fails, what moved is put back and PrefError thrown.
 std::string moveAside(const std::string& path);
 
+// Bytes free for an unprivileged writer on the disk that holds `path`'s folder;
+// -1 when the disk does not say.
+long long freeBytesNear(const std::string& path);
+
 // A few words for the player on why the file at `path` cannot be written, from
 // SQLite's result code, the errno if it kept one, and the places themselves.
 std::string reasonFor(int rc, int err, const std::string& path);

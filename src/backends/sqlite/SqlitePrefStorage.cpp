@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -488,8 +489,10 @@ bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, 
         sqlite3_clear_bindings(upsert_);
         // Some failures (a full disk) already rolled back; others leave the transaction open.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        trimWal();
         return false;
     };
+    if (!roomFor(changed, error)) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
     for (const auto& [key, value] : changed) {
         sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -506,8 +509,56 @@ bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, 
     }
     sqlite3_clear_bindings(upsert_);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    trimWal();
     problem_.clear();
     return true;
+}
+
+// A change bigger than the journal's reserve needs disk for the journal and the
+// database both. Begun without it, it would take the disk's last bytes and keep
+// them: a journal cannot be emptied into a database that cannot grow, and every
+// later commit would make it longer. Such a change waits for the room instead.
+bool SqlitePrefStorage::roomFor(const std::map<std::string, PrefValue>& changed, std::string& error) {
+    int64_t bytes = 0;
+    for (const auto& [key, value] : changed) {
+        const std::string* text = std::get_if<std::string>(&value);
+        bytes += int64_t(key.size()) + (text ? int64_t(text->size()) : 4);
+    }
+    if (bytes <= kWalReserveBytes / 4) return true;
+    const int64_t page = pageSize();
+    if (page <= 0) return true;
+    auto roundUp = [](int64_t n, int64_t unit) { return (std::max<int64_t>(n, 0) + unit - 1) / unit * unit; };
+    // Overflow pages hold a little less than a page each; a few more for the tree.
+    const int64_t pages = bytes / (page - 8) + 4;
+    const int64_t walGrowth = roundUp(32 + pages * (page + 24) - kWalReserveBytes, kWalReserveBytes);
+    sqlite3_file* dbFile = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &dbFile);
+    sqlite3_int64 fileSize = 0;
+    if (dbFile && dbFile->pMethods) dbFile->pMethods->xFileSize(dbFile, &fileSize);
+    const int64_t spare = pragmaInt("PRAGMA freelist_count") * page + (fileSize - pageCount() * page);
+    const int64_t dbGrowth = roundUp(pages * page - spare, kDbChunkBytes);
+    const long long free = freeBytesNear(path_);
+    if (free < 0 || free >= walGrowth + dbGrowth) return true;
+    error = path_ + ": no room on the disk for a change of " + std::to_string(bytes / 1024) + " KB (" +
+            std::to_string((walGrowth + dbGrowth) / 1024) + " KB needed, " + std::to_string(free / 1024) + " KB free)";
+    problem_ = "disk full";
+    return false;
+}
+
+// A commit longer than the reserve (or one a full disk cut short) leaves the WAL
+// longer than it: once all of it is in the database, the WAL is emptied and its
+// reserve taken again, so the journal keeps no more disk than it was given.
+void SqlitePrefStorage::trimWal() {
+    sqlite3_file* walFile = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile);
+    sqlite3_int64 size = 0;
+    if (!walFile || !walFile->pMethods || walFile->pMethods->xFileSize(walFile, &size) != SQLITE_OK ||
+        size <= kWalReserveBytes)
+        return;
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_int64 reserve = kWalReserveBytes;
+    // Not taken again: prepare() takes it before the next commit, or says why not.
+    if (walFile->pMethods->xFileControl(walFile, SQLITE_FCNTL_SIZE_HINT, &reserve) != SQLITE_OK) ready_ = false;
 }
 
 std::string defaultPrefsPath() {

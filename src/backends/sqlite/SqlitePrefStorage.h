@@ -92,6 +92,7 @@ private:
     bool failWith(int rc, const std::string& what, std::string& error);
     void keepAsIs(const std::string& why, const std::string& reason);
     bool leavesRowsItCannotHold() const { return additions_ || !keptAsIs_.empty(); }
+    bool roomFor(const std::map<std::string, PrefValue>& changed, std::string& error);
     void trimWal();
     void close();
     std::string path_;

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <poll.h>
 
 #include "PlaySession.h"
 #include "PrefTestDir.h"
+#include "backends/sqlite/PrefFilePlace.h"
 #include "backends/sqlite/SqlitePrefStorage.h"
 
 namespace ch {
@@ -319,6 +321,62 @@ TEST(SqlitePrefStore, AFileThisVersionCannotReadOrWriteIsLeftAsItIsAndPlayGoesOn
         EXPECT_NE(err.find("lost at exit (H, P)"), std::string::npos) << err;
         EXPECT_TRUE(test::readBytes(path) == bytes) << "the file was written";
         EXPECT_EQ(dir.names(), names);
+    }
+}
+
+// Another program's database with its WAL (and -shm) beside it, as that program
+// leaves them while it runs: refused and moved aside.
+void makeForeignWithWal(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE scores(id INTEGER, name TEXT); "
+                                "INSERT INTO scores VALUES(1, 'a')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+}
+
+// The game killed after some of the renames that move a refused store aside,
+// and started again: the fresh store takes none of the old one's files, and the
+// old store ends up whole in one place, its WAL beside it.
+TEST(SqlitePrefStore, AMoveAsideCutShortByAKillLeavesTheFreshStoreNoneOfTheOldFiles) {
+    size_t steps = 0;
+    {
+        PrefTestDir dir;
+        makeForeignWithWal(dir.path("prefs.sqlite3"));
+        steps = moveAsidePlan(dir.path("prefs.sqlite3")).size();
+    }
+    ASSERT_EQ(steps, 3u) << "the file, its -wal and its -shm";
+    for (size_t done = 0; done <= steps; ++done) {
+        SCOPED_TRACE("killed after " + std::to_string(done) + " rename(s)");
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        makeForeignWithWal(path);
+        const std::string bytes = test::readBytes(path), wal = test::readBytes(path + "-wal");
+        const auto plan = moveAsidePlan(path);
+        for (size_t i = 0; i < done; ++i) std::filesystem::rename(plan[i].first, plan[i].second);
+
+        testing::internal::CaptureStderr();
+        std::unique_ptr<PrefStore> store;
+        EXPECT_NO_THROW(store = openPrefStore(path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store);
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        store->setInt("P", 5);
+        store.reset();
+        EXPECT_EQ(test::query(path, "SELECT name FROM sqlite_master"),
+                  (std::vector<std::string>{"prefs", "sqlite_autoindex_prefs_1"}))
+            << "the fresh store took the old one's WAL";
+        EXPECT_EQ(openPrefStore(path)->getInt("P"), 5);
+
+        const auto moved = movedAside(dir);
+        ASSERT_EQ(moved.size(), 1u) << err;
+        EXPECT_TRUE(test::readBytes(dir.path(moved[0])) == bytes) << err;
+        EXPECT_TRUE(test::readBytes(dir.path(moved[0] + "-wal")) == wal) << "the WAL is not beside its store: " << err;
+        auto names = dir.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"prefs.sqlite3", moved[0], moved[0] + "-shm", moved[0] + "-wal"}));
     }
 }
 

@@ -3,6 +3,8 @@
 // and around SQLite: only regular files are opened, a refused store is moved
 // aside together with its side files, and a failed write is put in words.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ch {
 
@@ -15,8 +17,18 @@ void checkPlace(const std::string& path);
 // Empty, missing, or starting with SQLite's header; never blocks on what it opens.
 bool looksLikeSqlite(const std::string& path);
 
-// Renames the file and its side files to PATH.corrupt-STAMP[-N] and returns the
-// new name; if any rename fails, what moved is put back and PrefError thrown.
+// True when PATH is gone but a -wal, -shm or -journal of it is still there:
+// what a move aside cut short leaves, never to be taken by a fresh store.
+bool sideFilesWithoutStore(const std::string& path);
+
+// The renames that move the file and its side files to PATH.corrupt-STAMP[-N], in
+// order: the file first, so a kill after any of them leaves no store at PATH
+// with another's side files. Side files left without their store join the
+// latest moved-aside store that lacks them.
+std::vector<std::pair<std::string, std::string>> moveAsidePlan(const std::string& path);
+
+// Carries out the plan and returns where the first file went; if any rename
+// fails, what moved is put back and PrefError thrown.
 std::string moveAside(const std::string& path);
 
 // Bytes free for an unprivileged writer on the disk that holds `path`'s folder;

@@ -77,6 +77,10 @@ int lastErrno(sqlite3_file* f) {
 SqlitePrefStorage::SqlitePrefStorage(const std::string& path, const char* vfs) : path_(path), vfs_(vfs) {
     try {
         checkPlace(path_);
+        // Opening would take them into a fresh store: they are another store's.
+        if (sideFilesWithoutStore(path_))
+            throw PrefFileInvalid(moveAsidePlan(path_).front().first +
+                                  ": a journal without its preference file (left by a store moved aside)");
         // A file that does not even start like an SQLite database is refused before
         // SQLite opens it: opening would already touch a -wal file lying next to it.
         if (!looksLikeSqlite(path_)) throw PrefFileInvalid(path_ + ": not an SQLite database");

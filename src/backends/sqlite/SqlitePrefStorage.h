@@ -40,7 +40,8 @@ struct sqlite3_stmt;
 
 namespace ch {
 
-// The file is not a preference store at all (not SQLite, damaged, another schema).
+// The file is not a preference store at all (not SQLite, damaged, another
+// program's database), or its side files are there without it.
 struct PrefFileInvalid : PrefError {
     using PrefError::PrefError;
 };
@@ -113,7 +114,9 @@ private:
 std::string defaultPrefsPath();
 
 // Opens the store at `path`. A file that is not a valid store is moved aside next
-// to it (never deleted), said so on stderr, and a fresh store begins. Throws
+// to it (never deleted), said so on stderr, and a fresh store begins. A store
+// this version cannot read or write is left as it is, said so on stderr, and
+// played from what could be read, unsaved. Throws
 // PrefError (one line naming the file) for anything that cannot be recovered.
 // `around`, where given, wraps the file's storage (the browser build copies
 // each commit on to its own storage).

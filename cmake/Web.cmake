@@ -40,6 +40,7 @@ set(CRUDEHAUL_ALL_BACKENDS sdl gl bullet sqlite yaml stb os headless web)
 set(CRUDEHAUL_BACKENDS ${CRUDEHAUL_ALL_BACKENDS})
 set(CRUDEHAUL_sdl_LIBS SDL2::SDL2-static)
 set(CRUDEHAUL_sdl_SEES gl)  # the window makes the GL context and loads its entry points
+set(CRUDEHAUL_gl_SEES stb)  # screenshots are written as PNG files
 set(CRUDEHAUL_gl_LIBS ${CRUDEHAUL_STB})
 add_library(crudehaul_bullet_libs INTERFACE)
 target_include_directories(crudehaul_bullet_libs SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

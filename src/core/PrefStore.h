@@ -21,7 +21,8 @@ public:
     // Every stored key, or throws PrefError with a one-line message.
     virtual std::map<std::string, PrefValue> loadAll() = 0;
     // Writes the changed keys in one transaction; false with `error` set if it failed
-    // (nothing of the batch is then on disk).
+    // (nothing of the batch is then on disk). The store tries a failed batch again
+    // in smaller ones, so one value the disk has no room for holds back no other.
     virtual bool commit(const std::map<std::string, PrefValue>& changed, std::string& error) = 0;
     // Why changes cannot be saved at the moment, in a few words a player
     // understands ("disk full"); empty while they can.
@@ -44,8 +45,11 @@ public:
     void setString(const std::string& key, const std::string& text);
     bool hasKey(const std::string& key) const;
 
-    // End of frame: commits changed keys in one transaction. A failed commit
-    // keeps them pending, says so once, and is retried at most once a second.
+    // End of frame: commits changed keys in one transaction. A failed commit is
+    // tried again at once in batches by size, smallest values first; what still
+    // fails stays pending, is said once, and is retried at most once a second,
+    // while later changes are saved on their own frame as long as the disk takes
+    // them.
     void flush(double realNow);
     // Commits what is pending now, whatever the retry clock says (quitting);
     // true when nothing is left unsaved.
@@ -63,12 +67,16 @@ public:
 private:
     void put(const std::string& key, PrefValue v);
     bool commitPending();
+    bool commit(std::map<std::string, PrefValue> batch);
+    bool commitWhatFits(const std::map<std::string, PrefValue>& batch, std::string& error);
     std::unique_ptr<PrefStorage> storage_;
     std::map<std::string, PrefValue, std::less<>> values_;
     std::map<std::string, PrefValue> pending_;
     double lastAttempt_ = -1e9;
     bool failing_ = false;
     std::string failReason_;  // the storage's reason at the last failed commit
+    bool tookSome_ = false;        // the last failed try saved some of its keys
+    std::set<std::string> stuck_;  // the keys it left: retried on the clock
 };
 
 // Component-side shorthand for the current store.

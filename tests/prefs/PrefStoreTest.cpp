@@ -19,6 +19,7 @@ struct FakeDisk {
     std::vector<std::map<std::string, PrefValue>> commits;  // successful ones
     int attempts = 0;
     int failuresLeft = 0;
+    size_t roomBytes = SIZE_MAX;  // a batch of more key and text bytes does not fit
 };
 
 class FakeStorage : public PrefStorage {
@@ -27,8 +28,11 @@ public:
     std::map<std::string, PrefValue> loadAll() override { return disk_.data; }
     bool commit(const std::map<std::string, PrefValue>& changed, std::string& error) override {
         ++disk_.attempts;
-        if (disk_.failuresLeft > 0) {
-            --disk_.failuresLeft;
+        size_t bytes = 0;
+        for (const auto& [k, v] : changed)
+            bytes += k.size() + (std::holds_alternative<std::string>(v) ? std::get<std::string>(v).size() : 4);
+        if (disk_.failuresLeft > 0 || bytes > disk_.roomBytes) {
+            disk_.failuresLeft -= disk_.failuresLeft > 0;
             error = "disk full";
             return false;
         }
@@ -206,6 +210,38 @@ TEST(PrefStore, FailedCommitKeepsKeysPendingSaysSoOnceAndRetriesAtMostOnceASecon
     store->flush(12.01);
     EXPECT_EQ(disk.attempts, 4);
     EXPECT_EQ(disk.data["P"], PrefValue(int32_t(51)));
+}
+
+TEST(PrefStore, AValueThatDoesNotFitHoldsBackNoOtherAndANewValueOfItIsTriedAtOnce) {
+    FakeDisk disk;
+    disk.roomBytes = 1000;
+    auto store = openOn(disk);
+    testing::internal::CaptureStderr();
+    store->setString("Notes", std::string(5000, 'n'));
+    store->setInt("P", 100);
+    store->setInt("PURCH2", 1);
+    store->flush(0.0);
+    EXPECT_EQ(store->pendingKeys(), std::vector<std::string>{"Notes"});
+    EXPECT_EQ(disk.data["P"], PrefValue(int32_t(100)));
+    EXPECT_EQ(disk.data["PURCH2"], PrefValue(int32_t(1)));
+    EXPECT_NE(store->unsavedReason(), "") << "the big value is not saved";
+
+    // Cash keeps being saved on its own frame, not at the next retry.
+    for (int frame = 1; frame < 30; ++frame) {
+        store->setInt("P", 100 + frame);
+        store->flush(frame / 60.0);
+        EXPECT_EQ(disk.data["P"], PrefValue(int32_t(100 + frame)));
+        EXPECT_EQ(store->pendingKeys(), std::vector<std::string>{"Notes"});
+    }
+    // A value that fits, for the key that did not.
+    store->setString("Notes", "short");
+    store->flush(0.5);
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(disk.data["Notes"], PrefValue(std::string("short")));
+    EXPECT_EQ(store->unsavedReason(), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("1 changed preference(s) (Notes)"), std::string::npos) << err;
 }
 
 TEST(PrefStore, OrderlyExitSavesWhatTheLastFrameLeftPending) {

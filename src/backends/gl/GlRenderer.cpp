@@ -1,7 +1,5 @@
 #include "backends/gl/GlRenderer.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +12,7 @@
 #include "backends/gl/GlParticles.h"
 #include "backends/gl/GlShaders.h"
 #include "backends/gl/ProgramBinaryFile.h"
+#include "backends/stb/PngFile.h"
 #include "core/ui/TextureCache.h"
 
 namespace ch {
@@ -1042,11 +1041,7 @@ bool GlRenderer::screenshot(const std::string& file, std::string& error) {
         std::memcpy(dst, pixels.data() + size_t(y) * row, row);
         for (size_t x = 3; x < row; x += 4) dst[x] = 255;
     }
-    if (!stbi_write_png(file.c_str(), w, h, 4, flipped.data(), int(row))) {
-        error = file + ": cannot write the screenshot";
-        return false;
-    }
-    return true;
+    return writePngFile(file, w, h, flipped.data(), int(row), error);
 }
 
 }  // namespace ch

@@ -81,35 +81,93 @@ bool looksLikeSqlite(const std::string& path) {
     return n == 0 || (n == sizeof magic && std::memcmp(magic, "SQLite format 3", 16) == 0);
 }
 
-// Renames the file and its companions to PATH.corrupt-STAMP[-N]; returns the new name.
-// A companion left behind would be read as part of the fresh store, so any rename
-// that fails puts back what was moved and the store is not opened.
-std::string moveAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + timestamp();
-    std::string dest = base;
-    auto taken = [](const std::string& d) {
-        return pathTaken(d) || pathTaken(d + "-wal") || pathTaken(d + "-shm") || pathTaken(d + "-journal");
+namespace {
+constexpr const char* kSides[] = {"-wal", "-shm", "-journal"};
+}  // namespace
+
+bool sideFilesWithoutStore(const std::string& path) {
+    if (pathTaken(path)) return false;
+    for (const char* suffix : kSides)
+        if (pathTaken(path + suffix)) return true;
+    return false;
+}
+
+// A companion left behind would be read as part of the fresh store, so the file
+// goes first, and side files found without it go where it went.
+std::vector<std::pair<std::string, std::string>> moveAsidePlan(const std::string& path) {
+    std::vector<std::string> from;
+    if (pathTaken(path)) from.push_back("");
+    for (const char* suffix : kSides)
+        if (pathTaken(path + suffix)) from.push_back(suffix);
+    auto fits = [&](const std::string& d) {
+        for (const std::string& suffix : from)
+            if (pathTaken(d + suffix)) return false;
+        return true;
     };
-    for (int n = 2; taken(dest); ++n)
-        dest = base + "-" + std::to_string(n);
+    std::string dest;
+    if (!from.empty() && from.front() != "") {
+        // The latest store moved aside that lacks them: the one whose move was cut short.
+        const fs::path p(path);
+        const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+        const std::string prefix = p.filename().string() + ".corrupt-";
+        struct timespec latest {};
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(prefix)) continue;
+            bool side = false;
+            for (const char* suffix : kSides) side |= name.ends_with(suffix);
+            struct stat st {};
+            const std::string d = (dir / name).string();
+            if (side || ::lstat(d.c_str(), &st) != 0 || !fits(d)) continue;
+            if (dest.empty() || st.st_ctim.tv_sec > latest.tv_sec ||
+                (st.st_ctim.tv_sec == latest.tv_sec && st.st_ctim.tv_nsec > latest.tv_nsec)) {
+                latest = st.st_ctim;
+                dest = p.parent_path().empty() ? name : d;
+            }
+        }
+    }
+    if (dest.empty()) {
+        const std::string base = path + ".corrupt-" + timestamp();
+        dest = base;
+        auto taken = [&](const std::string& d) {
+            if (pathTaken(d)) return true;
+            for (const char* suffix : kSides)
+                if (pathTaken(d + suffix)) return true;
+            return false;
+        };
+        for (int n = 2; taken(dest); ++n) dest = base + "-" + std::to_string(n);
+    }
+    std::vector<std::pair<std::string, std::string>> plan;
+    for (const std::string& suffix : from) plan.emplace_back(path + suffix, dest + suffix);
+    return plan;
+}
+
+std::string moveAside(const std::string& path) {
+    const auto plan = moveAsidePlan(path);
     std::vector<std::pair<std::string, std::string>> moved;
     auto undo = [&] {
         std::error_code ignored;
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ignored);
     };
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string from = path + suffix;
-        if (suffix[0] != '\0' && !pathTaken(from)) continue;
+    for (const auto& [from, to] : plan) {
         std::error_code ec;
-        fs::rename(from, dest + suffix, ec);
+        fs::rename(from, to, ec);
         if (ec) {
             undo();
             throw PrefError(path + ": not a valid preference store and " + from + " could not be moved aside: " +
                             ec.message());
         }
-        moved.emplace_back(from, dest + suffix);
+        moved.emplace_back(from, to);
     }
-    return dest;
+    return plan.empty() ? std::string() : plan.front().second;
+}
+
+long long freeBytesNear(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    struct statvfs fsInfo {};
+    if (::statvfs(parent.empty() ? "." : parent.c_str(), &fsInfo) != 0) return -1;
+    return static_cast<long long>(fsInfo.f_bavail) * static_cast<long long>(fsInfo.f_frsize);
 }
 
 // A few words for the player about why the file cannot be written. SQLite does

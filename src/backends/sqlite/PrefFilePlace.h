@@ -5,6 +5,8 @@
 #include "backends/sqlite/Layer.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ch {
 
@@ -17,9 +19,23 @@ void checkPlace(const std::string& path);
 // Empty, missing, or starting with SQLite's header; never blocks on what it opens.
 bool looksLikeSqlite(const std::string& path);
 
-// Renames the file and its side files to PATH.corrupt-STAMP[-N] and returns the
-// new name; if any rename fails, what moved is put back and PrefError thrown.
+// True when PATH is gone but a -wal, -shm or -journal of it is still there:
+// what a move aside cut short leaves, never to be taken by a fresh store.
+bool sideFilesWithoutStore(const std::string& path);
+
+// The renames that move the file and its side files to PATH.corrupt-STAMP[-N], in
+// order: the file first, so a kill after any of them leaves no store at PATH
+// with another's side files. Side files left without their store join the
+// latest moved-aside store that lacks them.
+std::vector<std::pair<std::string, std::string>> moveAsidePlan(const std::string& path);
+
+// Carries out the plan and returns where the first file went; if any rename
+// fails, what moved is put back and PrefError thrown.
 std::string moveAside(const std::string& path);
+
+// Bytes free for an unprivileged writer on the disk that holds `path`'s folder;
+// -1 when the disk does not say.
+long long freeBytesNear(const std::string& path);
 
 // A few words for the player on why the file at `path` cannot be written, from
 // SQLite's result code, the errno if it kept one, and the places themselves.

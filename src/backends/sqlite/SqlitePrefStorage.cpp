@@ -4,11 +4,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "backends/sqlite/PrefFilePlace.h"
@@ -75,6 +77,10 @@ int lastErrno(sqlite3_file* f) {
 SqlitePrefStorage::SqlitePrefStorage(const std::string& path, const char* vfs) : path_(path), vfs_(vfs) {
     try {
         checkPlace(path_);
+        // Opening would take them into a fresh store: they are another store's.
+        if (sideFilesWithoutStore(path_))
+            throw PrefFileInvalid(moveAsidePlan(path_).front().first +
+                                  ": a journal without its preference file (left by a store moved aside)");
         // A file that does not even start like an SQLite database is refused before
         // SQLite opens it: opening would already touch a -wal file lying next to it.
         if (!looksLikeSqlite(path_)) throw PrefFileInvalid(path_ + ": not an SQLite database");
@@ -85,7 +91,8 @@ SqlitePrefStorage::SqlitePrefStorage(const std::string& path, const char* vfs) :
             return;
         }
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) return;  // read as it is: nothing set aside, nothing taken
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
         const std::vector<BadRow> bad = badRows_;
         prepare(error);  // moves them aside when the file can be written
         const bool moved = badRows_.empty();
@@ -118,6 +125,8 @@ bool SqlitePrefStorage::openDb(std::string& error) {
 }
 
 void SqlitePrefStorage::verify() {
+    additions_ = false;
+    keptAsIs_.clear();
     auto fail = [&](int rc, const std::string& what) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw PrefError(path_ + ": in use by another running copy of the game; close that one first");
@@ -132,12 +141,34 @@ void SqlitePrefStorage::verify() {
     // Before the first read: the lock is taken then and kept, and the WAL index is
     // kept in this process's memory.
     exec("PRAGMA locking_mode=EXCLUSIVE", "cannot set up the preference store");
-    exec("PRAGMA synchronous=FULL", "cannot set up the preference store");
 
     // Everything is checked before anything is written, so a file that is moved
-    // aside keeps exactly the bytes it had. The first read shows up garbage.
+    // aside or left as it is keeps exactly the bytes it had.
+    // The format number first: a later generation may hold SQL this SQLite
+    // cannot parse, and the number is read from the header alone.
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const int64_t format = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) fail(rc, "not a preference store");
+    const int64_t firstLater = int64_t(kFormatsPerGeneration) * (kGeneration + 1);
+    if (format < 0) {
+        keepAsIs("a preference store of an unknown format (user_version " + std::to_string(format) + ")",
+                 "unknown save file format");
+        return;
+    }
+    if (format >= firstLater) {
+        keepAsIs("saved by a newer version of the game (format " + std::to_string(format) +
+                     "; this version reads formats 0 to " + std::to_string(firstLater - 1) + ")",
+                 "save file from a newer version");
+        return;
+    }
+    additions_ = format % kFormatsPerGeneration != 0;
+    exec("PRAGMA synchronous=FULL", "cannot set up the preference store");
+
+    // The first read of the rest shows up garbage.
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) fail(rc, "not a preference store");
     rc = sqlite3_step(st);
     std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
@@ -171,21 +202,49 @@ void SqlitePrefStorage::verify() {
     if (objects > 0 && !hasTable_) {
         throw PrefFileInvalid(path_ + ": an SQLite database without a prefs table");
     } else if (hasTable_) {
-        // Exactly our three columns, keyed by name; anything else would fail on every commit.
-        rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &st, nullptr);
+        // Our three columns, by name; what else a later version added is left alone.
+        rc = sqlite3_prepare_v2(db_, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info('prefs')",
+                                -1, &st, nullptr);
         if (rc != SQLITE_OK) fail(rc, "cannot read the schema");
-        std::string columns;
+        std::set<std::string> missing = {"key", "int_value", "text_value"};
+        std::string mustFill;  // a later version's column that every new row needs a value for
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            columns += std::string(name ? name : "") + ":" + std::to_string(sqlite3_column_int(st, 1)) + " ";
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const std::string name = text ? text : "";
+            if (missing.erase(name)) continue;
+            additions_ = true;
+            if (sqlite3_column_int(st, 1) && sqlite3_column_int(st, 2) && !sqlite3_column_int(st, 3) && mustFill.empty())
+                mustFill = name;
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) fail(rc, "cannot read the schema");
-        if (columns != "key:1 int_value:0 text_value:0 ")
-            throw PrefFileInvalid(path_ + ": the prefs table has other columns than key, int_value, text_value");
+        if (!missing.empty()) {
+            keepAsIs("the prefs table has no " + *missing.begin() + " column, which this version needs to read it",
+                     "this version cannot read the save file");
+            return;
+        }
         rc = sqlite3_prepare_v3(db_, kSelectAll, -1, SQLITE_PREPARE_PERSISTENT, &selectAll_, nullptr);
-        if (rc != SQLITE_OK) throw PrefFileInvalid(path_ + ": unusable prefs table: " + sqlite3_errmsg(db_));
+        if (rc != SQLITE_OK) {
+            keepAsIs(std::string("this version cannot read the prefs table: ") + sqlite3_errmsg(db_),
+                     "this version cannot read the save file");
+            return;
+        }
+        // Writes go by key into our columns; a table that takes no such write is
+        // read, and left as it is.
+        if (!mustFill.empty()) {
+            keepAsIs("the prefs table's column " + mustFill + " needs a value this version does not know",
+                     "this version cannot write the save file");
+        } else if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+            keepAsIs(std::string("this version cannot write the prefs table: ") + sqlite3_errmsg(db_),
+                     "this version cannot write the save file");
+        }
     }
+}
+
+// Read, never written: the line for stderr and the player's few words.
+void SqlitePrefStorage::keepAsIs(const std::string& why, const std::string& reason) {
+    keptAsIs_ = path_ + ": " + why + "; playing without saving, the file is left as it is";
+    problem_ = reason;
 }
 
 bool SqlitePrefStorage::failWith(int rc, const std::string& what, std::string& error) {
@@ -204,7 +263,11 @@ bool SqlitePrefStorage::prepare(std::string& error) {
     if (!db_) {
         if (!openDb(error)) return false;
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) {
+            error = keptAsIs_;
+            return false;
+        }
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
     }
     if (sqlite3_db_readonly(db_, "main") == 1 && reopens_++ > 0) {
         // Opened read-only: the file may have been made writable since.
@@ -212,7 +275,11 @@ bool SqlitePrefStorage::prepare(std::string& error) {
         hasTable_ = false;
         if (!openDb(error)) return false;
         verify();
-        scan(&badRows_);
+        if (!keptAsIs_.empty()) {
+            error = keptAsIs_;
+            return false;
+        }
+        scan(leavesRowsItCannotHold() ? nullptr : &badRows_);
     }
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = path_ + ": the preference file cannot be written";
@@ -346,6 +413,9 @@ void SqlitePrefStorage::close() {
     // without creating side files, even on a disk that has filled up since. (On a
     // full disk the switch fails and the file stays a valid WAL database.)
     if (db_ && ready_) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A file never taken for writing (refused, left as it is, on a full disk) is
+    // not checkpointed either: its WAL stays as it was found.
+    if (db_ && !ready_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -404,6 +474,10 @@ std::map<std::string, PrefValue> SqlitePrefStorage::scan(std::vector<BadRow>* ba
 
 bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, std::string& error) {
     if (changed.empty()) return true;
+    if (!keptAsIs_.empty()) {
+        error = keptAsIs_;
+        return false;
+    }
     try {
         if (!prepare(error)) return false;
     } catch (const PrefError& e) {
@@ -419,8 +493,10 @@ bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, 
         sqlite3_clear_bindings(upsert_);
         // Some failures (a full disk) already rolled back; others leave the transaction open.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        trimWal();
         return false;
     };
+    if (!roomFor(changed, error)) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
     for (const auto& [key, value] : changed) {
         sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -437,8 +513,56 @@ bool SqlitePrefStorage::commit(const std::map<std::string, PrefValue>& changed, 
     }
     sqlite3_clear_bindings(upsert_);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    trimWal();
     problem_.clear();
     return true;
+}
+
+// A change bigger than the journal's reserve needs disk for the journal and the
+// database both. Begun without it, it would take the disk's last bytes and keep
+// them: a journal cannot be emptied into a database that cannot grow, and every
+// later commit would make it longer. Such a change waits for the room instead.
+bool SqlitePrefStorage::roomFor(const std::map<std::string, PrefValue>& changed, std::string& error) {
+    int64_t bytes = 0;
+    for (const auto& [key, value] : changed) {
+        const std::string* text = std::get_if<std::string>(&value);
+        bytes += int64_t(key.size()) + (text ? int64_t(text->size()) : 4);
+    }
+    if (bytes <= kWalReserveBytes / 4) return true;
+    const int64_t page = pageSize();
+    if (page <= 0) return true;
+    auto roundUp = [](int64_t n, int64_t unit) { return (std::max<int64_t>(n, 0) + unit - 1) / unit * unit; };
+    // Overflow pages hold a little less than a page each; a few more for the tree.
+    const int64_t pages = bytes / (page - 8) + 4;
+    const int64_t walGrowth = roundUp(32 + pages * (page + 24) - kWalReserveBytes, kWalReserveBytes);
+    sqlite3_file* dbFile = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &dbFile);
+    sqlite3_int64 fileSize = 0;
+    if (dbFile && dbFile->pMethods) dbFile->pMethods->xFileSize(dbFile, &fileSize);
+    const int64_t spare = pragmaInt("PRAGMA freelist_count") * page + (fileSize - pageCount() * page);
+    const int64_t dbGrowth = roundUp(pages * page - spare, kDbChunkBytes);
+    const long long free = freeBytesNear(path_);
+    if (free < 0 || free >= walGrowth + dbGrowth) return true;
+    error = path_ + ": no room on the disk for a change of " + std::to_string(bytes / 1024) + " KB (" +
+            std::to_string((walGrowth + dbGrowth) / 1024) + " KB needed, " + std::to_string(free / 1024) + " KB free)";
+    problem_ = "disk full";
+    return false;
+}
+
+// A commit longer than the reserve (or one a full disk cut short) leaves the WAL
+// longer than it: once all of it is in the database, the WAL is emptied and its
+// reserve taken again, so the journal keeps no more disk than it was given.
+void SqlitePrefStorage::trimWal() {
+    sqlite3_file* walFile = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile);
+    sqlite3_int64 size = 0;
+    if (!walFile || !walFile->pMethods || walFile->pMethods->xFileSize(walFile, &size) != SQLITE_OK ||
+        size <= kWalReserveBytes)
+        return;
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_int64 reserve = kWalReserveBytes;
+    // Not taken again: prepare() takes it before the next commit, or says why not.
+    if (walFile->pMethods->xFileControl(walFile, SQLITE_FCNTL_SIZE_HINT, &reserve) != SQLITE_OK) ready_ = false;
 }
 
 std::string defaultPrefsPath() {
@@ -464,11 +588,15 @@ std::string defaultPrefsPath() {
 
 namespace {
 std::unique_ptr<PrefStore> openAndSay(const std::string& path, const PrefStorageWrap& around) {
-    std::unique_ptr<PrefStorage> storage = std::make_unique<SqlitePrefStorage>(path);
+    auto file = std::make_unique<SqlitePrefStorage>(path);
+    const std::string kept = file->keptAsIs();
+    std::unique_ptr<PrefStorage> storage = std::move(file);
     if (around) storage = around(std::move(storage));
     const std::string problem = storage->saveProblem();
     auto store = std::make_unique<PrefStore>(std::move(storage));
-    if (!problem.empty())
+    if (!kept.empty())
+        std::fprintf(stderr, "crudehaul: %s\n", kept.c_str());
+    else if (!problem.empty())
         std::fprintf(stderr, "crudehaul: %s: progress cannot be saved for now (%s); playing on and trying again\n",
                      path.c_str(), problem.c_str());
     return store;

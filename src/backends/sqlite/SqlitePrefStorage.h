@@ -8,6 +8,25 @@
 // crash. Disk space for the next commits is taken at open (a fixed-size WAL and
 // room for the database to grow), so a disk that fills during play does not stop
 // the small per-frame commits.
+//
+// The file's format is kept in PRAGMA user_version as generation * 1000 + additions:
+//  - 0 is this version's format: the table prefs(key TEXT PRIMARY KEY, int_value
+//    INTEGER, text_value TEXT), one row per key with exactly one of the two values,
+//    and prefs_set_aside for rows moved out of it. This version writes no number,
+//    so its files (and those from before the number was kept) hold 0.
+//  - 1 to 999, the same generation with a later version's additions: new tables,
+//    new columns in prefs that are nullable or have a default, new keys, all in
+//    SQL the SQLite of an older version parses. Every key an older version writes
+//    keeps its type and meaning. This version reads its own columns of such a file,
+//    leaves every other column, table and row as it is (rows it cannot hold are not
+//    set aside: they are the newer version's), and writes its columns by key.
+//  - 1000 and up, a later generation: anything an older version would misread or
+//    break (a column renamed, dropped or retyped, a key that changes meaning).
+//    This version refuses such a file, and negative numbers, and leaves it in place.
+//  - No version lowers the number it finds.
+// A file this version cannot read (a later generation, a prefs table without the
+// columns it needs) or cannot write (a column it would have to fill) is left as it
+// is: the game plays from what it could read and says progress is not saved.
 #include "backends/sqlite/Layer.h"
 
 #include <cstdint>
@@ -23,7 +42,8 @@ struct sqlite3_stmt;
 
 namespace ch {
 
-// The file is not a preference store at all (not SQLite, damaged, another schema).
+// The file is not a preference store at all (not SQLite, damaged, another
+// program's database), or its side files are there without it.
 struct PrefFileInvalid : PrefError {
     using PrefError::PrefError;
 };
@@ -51,9 +71,14 @@ public:
     const std::string& path() const { return path_; }
     // Bytes of the WAL file taken ahead for later commits (0 until writable).
     int64_t walReserveBytes() const;
+    // Why this version leaves the file as it is, one line naming it; empty when it
+    // writes the file.
+    const std::string& keptAsIs() const { return keptAsIs_; }
 
     static constexpr int64_t kWalReserveBytes = 64 * 1024;
     static constexpr int64_t kDbChunkBytes = 32 * 1024;
+    static constexpr int kFormatsPerGeneration = 1000;
+    static constexpr int kGeneration = 0;
 
 private:
     struct BadRow {
@@ -68,6 +93,10 @@ private:
     int64_t pageCount() const;
     int64_t pageSize() const;
     bool failWith(int rc, const std::string& what, std::string& error);
+    void keepAsIs(const std::string& why, const std::string& reason);
+    bool leavesRowsItCannotHold() const { return additions_ || !keptAsIs_.empty(); }
+    bool roomFor(const std::map<std::string, PrefValue>& changed, std::string& error);
+    void trimWal();
     void close();
     std::string path_;
     const char* vfs_ = nullptr;
@@ -75,6 +104,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     bool hasTable_ = false;
+    bool additions_ = false;       // a later version's columns or format number
+    std::string keptAsIs_;         // why the file is not written, for stderr
     bool ready_ = false;           // set up for writing, reserve taken
     int reopens_ = 0;              // read-only opens seen; later ones open the file again
     std::string problem_;          // why it cannot be written now, for the player
@@ -85,7 +116,9 @@ private:
 std::string defaultPrefsPath();
 
 // Opens the store at `path`. A file that is not a valid store is moved aside next
-// to it (never deleted), said so on stderr, and a fresh store begins. Throws
+// to it (never deleted), said so on stderr, and a fresh store begins. A store
+// this version cannot read or write is left as it is, said so on stderr, and
+// played from what could be read, unsaved. Throws
 // PrefError (one line naming the file) for anything that cannot be recovered.
 // `around`, where given, wraps the file's storage (the browser build copies
 // each commit on to its own storage).

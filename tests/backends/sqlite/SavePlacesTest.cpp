@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,16 @@ public:
     void freeUp() {
         std::filesystem::remove(path("filler"));
         std::filesystem::remove(path("filler2"));
+    }
+    // Gives back `kb` KB of the filler.
+    void freeSome(int kb) {
+        std::filesystem::remove(path("filler2"));
+        const auto size = std::filesystem::file_size(path("filler"));
+        std::filesystem::resize_file(path("filler"), size - std::min<uintmax_t>(size, uintmax_t(kb) * 1024));
+    }
+    long long freeKb() const {
+        struct statvfs fsInfo {};
+        return ::statvfs(at_.c_str(), &fsInfo) == 0 ? (long long)(fsInfo.f_bavail * fsInfo.f_frsize / 1024) : -1;
     }
     bool remount(bool readOnly) {
         return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
@@ -131,6 +142,64 @@ TEST(SavePlaces, ADiskThatFillsDuringPlayLosesNothingTheReserveKeepsEveryCommitG
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
     EXPECT_EQ(query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(lostOnDisk(path, model), 0);
+}
+
+// A value too big for what is left of a full disk: every other change is saved
+// on its own frame, the notice and the exit name only that value, and neither
+// the failed tries nor the save once room is back leave the WAL past its reserve.
+TEST(SavePlaces, AValueTooBigForTheDiskHoldsBackNoOtherAndTheWalStaysInItsReserve) {
+    if (!isRoot()) GTEST_SKIP() << "needs root to mount a small tmpfs (CI runs as root)";
+    PrefTestDir dir;
+    SmallDisk disk(dir, 512);
+    if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs here (root without mount rights, as in a container)";
+    const std::string path = disk.path("prefs.sqlite3");
+    const std::string big(100 * 1024, 'n');
+    auto walBytes = [&] { return (long long)std::filesystem::file_size(path + "-wal"); };
+    Model model;
+    auto store = openPrefStore(path);
+    SaveNotice notice(*store);
+    playFrame(*store, model, 0);
+    store->flush(0);
+    disk.fill();
+    testing::internal::CaptureStderr();
+    store->setString("Notes", big);
+    double now = 0;
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            static int frame = 1;
+            playFrame(*store, model, frame++);
+            store->flush(now += 0.25);
+            EXPECT_EQ(store->pendingKeys(), std::vector<std::string>{"Notes"}) << "held back with it";
+            EXPECT_LE(walBytes(), SqlitePrefStorage::kWalReserveBytes);
+        }
+    };
+    play(12);
+    EXPECT_EQ(notice.text(), "Progress not saved: disk full") << "the big value is not saved";
+    EXPECT_EQ(lostOnDisk(test::copyOnDisk(path, dir.path("copy.sqlite3")), model), 0);
+
+    // Room for the journal to grow by the value, not for the database as well.
+    disk.freeSome(100);
+    const long long freeBefore = disk.freeKb();
+    play(12);
+    EXPECT_GE(disk.freeKb(), freeBefore) << "the game took the space given back";
+
+    disk.freeUp();
+    store->flush(now += 2);
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(notice.text(), "");
+    EXPECT_EQ(walBytes(), SqlitePrefStorage::kWalReserveBytes) << "the WAL kept what the big value took";
+    for (int frame = 100; frame < 120; ++frame) {
+        playFrame(*store, model, frame);
+        store->flush(now += 0.25);
+        EXPECT_LE(walBytes(), SqlitePrefStorage::kWalReserveBytes);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("(Notes)"), std::string::npos) << err;
+    store.reset();
+    model["Notes"] = big;
+    EXPECT_EQ(lostOnDisk(path, model), 0);
+    EXPECT_EQ(query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 TEST(SavePlaces, ADiskFullAtStartPlaysFromMemoryShowsTheNoticeAndSavesOnceThereIsRoom) {

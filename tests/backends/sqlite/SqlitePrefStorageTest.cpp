@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <poll.h>
 
 #include "PlaySession.h"
+#include "backends/sqlite/PrefFilePlace.h"
 #include "prefs/PrefTestDir.h"
 #include "backends/sqlite/SqlitePrefStorage.h"
 
@@ -162,8 +164,6 @@ TEST(SqlitePrefStore, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
          }},
         {"another program's database",
          [](const std::string& p) { handEdit(p, "CREATE TABLE scores(id INTEGER, name TEXT); INSERT INTO scores VALUES(1,'a')"); }},
-        {"prefs table of another shape",
-         [](const std::string& p) { handEdit(p, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('P','5')"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +197,186 @@ TEST(SqlitePrefStore, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
         store.reset();
         EXPECT_EQ(openPrefStore(path)->getInt("P"), 5);
         EXPECT_EQ(movedAside(dir).size(), 1u);
+    }
+}
+
+// A later version's additions: this version reads its own columns and rows,
+// writes its own by key, and everything the newer version added stays readable.
+TEST(SqlitePrefStore, ANewerVersionsAdditionsAreReadWrittenByKeyAndLeftAsTheyWere) {
+    struct Case {
+        std::string name, sql;
+        std::string after;  // a query on what the newer version added, after this one wrote
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a nullable column", "ALTER TABLE prefs ADD COLUMN unit TEXT; UPDATE prefs SET unit = 'cash' WHERE key = 'P'",
+         "SELECT key, coalesce(unit, '-') FROM prefs ORDER BY key", {"H|-", "New|-", "P|cash"}},
+        {"a column with a default",
+         "ALTER TABLE prefs ADD COLUMN synced INTEGER NOT NULL DEFAULT 0; UPDATE prefs SET synced = 1",
+         "SELECT key, synced FROM prefs ORDER BY key", {"H|1", "New|0", "P|1"}},
+        {"a table and a format number",
+         "PRAGMA user_version = 7; CREATE TABLE garage(slot INTEGER, truck TEXT); INSERT INTO garage VALUES(1, 'hauler')",
+         "SELECT slot, truck, (SELECT user_version FROM pragma_user_version) FROM garage", {"1|hauler|7"}},
+        {"a kind of value this version cannot hold",
+         "PRAGMA user_version = 3; INSERT INTO prefs VALUES('Fuel', 2.5, NULL)",
+         "SELECT typeof(int_value), int_value, (SELECT count(*) FROM sqlite_master WHERE name = 'prefs_set_aside') "
+         "FROM prefs WHERE key = 'Fuel'",
+         {"real|2.5|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        {
+            auto store = openPrefStore(path);
+            store->setInt("P", 777);
+            store->setString("H", "2024-01-15T09:05:07");
+        }
+        handEdit(path, c.sql);
+        testing::internal::CaptureStderr();
+        auto store = openPrefStore(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a newer version's file is no problem";
+        EXPECT_EQ(store->getInt("P"), 777);
+        EXPECT_EQ(store->getString("H"), "2024-01-15T09:05:07");
+        EXPECT_FALSE(store->hasKey("Fuel"));
+        store->setInt("P", 800);
+        store->setInt("New", 1);
+        EXPECT_TRUE(store->flushNow());
+        EXPECT_EQ(store->unsavedReason(), "");
+        store.reset();
+        EXPECT_TRUE(movedAside(dir).empty());
+        EXPECT_EQ(test::query(path, c.after), c.expected);
+        EXPECT_EQ(test::query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        auto again = openPrefStore(path);
+        EXPECT_EQ(again->getInt("P"), 800);
+        EXPECT_EQ(again->getInt("New"), 1);
+    }
+}
+
+// A file this version cannot read, or cannot write without breaking it: one
+// line, play goes on from what could be read, the notice says progress is not
+// saved, and the file keeps every byte.
+TEST(SqlitePrefStore, AFileThisVersionCannotReadOrWriteIsLeftAsItIsAndPlayGoesOnUnsaved) {
+    // The game's table made again in another shape, its rows kept.
+    auto remade = [](const std::string& table, const std::string& extra) {
+        return "CREATE TABLE p2(" + table + "); INSERT INTO p2(key, int_value, text_value" + extra +
+               ") SELECT key, int_value, text_value" + (extra.empty() ? "" : ", 'main'") +
+               " FROM prefs; DROP TABLE prefs; ALTER TABLE p2 RENAME TO prefs";
+    };
+    struct Case {
+        std::string name;
+        bool gameMadeIt;  // else the SQL makes the file
+        std::string sql, mentions, notice;
+        bool readsP;
+    };
+    const std::vector<Case> cases = {
+        {"a later generation", true,
+         "PRAGMA user_version = 1000; PRAGMA writable_schema = ON; INSERT INTO sqlite_master "
+         "VALUES('table', 'x', 'x', 0, 'CREATE TABLE x(a) A_LATER_KEYWORD')",
+         "newer version of the game (format 1000", "save file from a newer version", false},
+        {"a format number no version writes", true, "PRAGMA user_version = -1", "unknown format (user_version -1)",
+         "unknown save file format", false},
+        {"a prefs table without the value columns", false,
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('P', '5')",
+         "no int_value column", "this version cannot read the save file", false},
+        {"a column every new row must fill", true,
+         remade("key TEXT PRIMARY KEY, int_value INTEGER, text_value TEXT, profile TEXT NOT NULL", ", profile"),
+         "column profile needs a value", "this version cannot write the save file", true},
+        {"keys that are not unique", true,
+         remade("key TEXT, int_value INTEGER, text_value TEXT, profile TEXT DEFAULT 'main', PRIMARY KEY(key, profile)",
+                ""),
+         "cannot write the prefs table", "this version cannot write the save file", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        if (c.gameMadeIt) openPrefStore(path)->setInt("P", 777);
+        handEdit(path, c.sql);
+        const std::string bytes = test::readBytes(path);
+        const auto names = dir.names();
+
+        testing::internal::CaptureStderr();
+        std::unique_ptr<PrefStore> store;
+        EXPECT_NO_THROW(store = openPrefStore(path));
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_NE(err.find("playing without saving, the file is left as it is"), std::string::npos) << err;
+        EXPECT_EQ(store->getInt("P"), c.readsP ? 777 : 0);
+        EXPECT_EQ(store->unsavedReason(), c.notice) << "shown from the boot card on";
+
+        testing::internal::CaptureStderr();
+        store->setInt("P", 999);
+        store->setString("H", "now");
+        store->flush(0.0);
+        EXPECT_EQ(store->getInt("P"), 999) << "play goes on";
+        EXPECT_FALSE(store->flushNow());
+        EXPECT_EQ(store->pendingKeys(), (std::vector<std::string>{"H", "P"}));
+        EXPECT_EQ(store->unsavedReason(), c.notice);
+        store.reset();
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("lost at exit (H, P)"), std::string::npos) << err;
+        EXPECT_TRUE(test::readBytes(path) == bytes) << "the file was written";
+        EXPECT_EQ(dir.names(), names);
+    }
+}
+
+// Another program's database with its WAL (and -shm) beside it, as that program
+// leaves them while it runs: refused and moved aside.
+void makeForeignWithWal(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE scores(id INTEGER, name TEXT); "
+                                "INSERT INTO scores VALUES(1, 'a')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+}
+
+// The game killed after some of the renames that move a refused store aside,
+// and started again: the fresh store takes none of the old one's files, and the
+// old store ends up whole in one place, its WAL beside it.
+TEST(SqlitePrefStore, AMoveAsideCutShortByAKillLeavesTheFreshStoreNoneOfTheOldFiles) {
+    size_t steps = 0;
+    {
+        PrefTestDir dir;
+        makeForeignWithWal(dir.path("prefs.sqlite3"));
+        steps = moveAsidePlan(dir.path("prefs.sqlite3")).size();
+    }
+    ASSERT_EQ(steps, 3u) << "the file, its -wal and its -shm";
+    for (size_t done = 0; done <= steps; ++done) {
+        SCOPED_TRACE("killed after " + std::to_string(done) + " rename(s)");
+        PrefTestDir dir;
+        const std::string path = dir.path("prefs.sqlite3");
+        makeForeignWithWal(path);
+        const std::string bytes = test::readBytes(path), wal = test::readBytes(path + "-wal");
+        const auto plan = moveAsidePlan(path);
+        for (size_t i = 0; i < done; ++i) std::filesystem::rename(plan[i].first, plan[i].second);
+
+        testing::internal::CaptureStderr();
+        std::unique_ptr<PrefStore> store;
+        EXPECT_NO_THROW(store = openPrefStore(path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store);
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        store->setInt("P", 5);
+        store.reset();
+        EXPECT_EQ(test::query(path, "SELECT name FROM sqlite_master"),
+                  (std::vector<std::string>{"prefs", "sqlite_autoindex_prefs_1"}))
+            << "the fresh store took the old one's WAL";
+        EXPECT_EQ(openPrefStore(path)->getInt("P"), 5);
+
+        const auto moved = movedAside(dir);
+        ASSERT_EQ(moved.size(), 1u) << err;
+        EXPECT_TRUE(test::readBytes(dir.path(moved[0])) == bytes) << err;
+        EXPECT_TRUE(test::readBytes(dir.path(moved[0] + "-wal")) == wal) << "the WAL is not beside its store: " << err;
+        auto names = dir.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"prefs.sqlite3", moved[0], moved[0] + "-shm", moved[0] + "-wal"}));
     }
 }
 

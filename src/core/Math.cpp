@@ -4,6 +4,18 @@
 
 namespace ch {
 
+int gridCell(float g, int cells) {
+    if (!(g > 0.0f)) return 0;
+    if (!(g < float(cells - 1))) return std::max(cells - 1, 0);
+    return int(g);
+}
+
+float gridFraction(float g, int cell) {
+    const float t = g - float(cell);
+    if (!(t > 0.0f)) return 0.0f;
+    return t < 1.0f ? t : 1.0f;
+}
+
 quat quatFromEulerDegrees(const vec3& e) {
     const vec3 r = glm::radians(e);
     return glm::angleAxis(r.y, vec3(0, 1, 0)) * glm::angleAxis(r.x, vec3(1, 0, 0)) *

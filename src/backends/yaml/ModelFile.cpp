@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/yaml/ContentSize.h"
+#include "core/ContentLimits.h"
 #include "core/LoadError.h"
 
 namespace ch {
@@ -24,11 +26,11 @@ SourcePos posOf(const std::string& file, const YAML::Node& n) {
 
 float number(const std::string& file, const YAML::Node& n, const char* what) {
     if (!n.IsScalar()) throw LoadError(posOf(file, n), std::string(what) + " must be a number");
-    try {
-        return n.as<float>();
-    } catch (const YAML::Exception&) {
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar() + "\"");
-    }
+    float v;
+    if (!YAML::convert<float>::decode(n, v) || !limits::numberFits(v))
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText +
+                                            ", not \"" + n.Scalar().substr(0, 24) + "\"");
+    return v;
 }
 
 vec3 vector3(const std::string& file, const YAML::Node& n, const char* what) {
@@ -105,6 +107,7 @@ ModelPart part(const std::string& file, const YAML::Node& n) {
 }  // namespace
 
 Model parseModelText(const std::string& text, const std::string& file) {
+    checkContentSize(text, file);
     YAML::Node doc;
     try {
         doc = YAML::Load(text);

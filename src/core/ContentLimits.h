@@ -11,8 +11,9 @@ namespace ch::limits {
 // Bytes of text in one scene, prefab, model, animation or ad file.
 constexpr size_t kFileBytes = size_t(16) << 20;
 // Nodes of one file with every alias expanded, and how deep they nest: a
-// few anchors used in each other multiply (ten by ten by ten...).
-constexpr size_t kNodes = 4'000'000;
+// few anchors used in each other multiply (ten by ten by ten...). The parser
+// takes some 450 bytes a node, and the biggest shipped file has 122,000.
+constexpr size_t kNodes = 1'000'000;
 constexpr int kNesting = 256;
 // Objects of one scene or prefab once its prefab instances are expanded.
 constexpr size_t kObjects = 200'000;

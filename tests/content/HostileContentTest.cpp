@@ -84,9 +84,12 @@ const Hostile kRows[] = {
      ":11:35: 'value' must be a number from -1000000 to 1000000, got \"1e30\"", 2, nullptr, 0},
     // A billion objects from a kilobyte, in a scene nothing loads.
     {"AliasBomb", "scenes/Bomb.yaml", aliasBomb(9, "{name: A}"),
-     ":9:31: more than 4000000 nodes once its aliases are expanded", 2, "--frames 240", 0},
+     ":8:36: more than 1000000 nodes once its aliases are expanded", 2, "--frames 240", 0},
     {"AliasBombOfPrefabs", "scenes/Bomb.yaml", aliasBomb(7, "{prefab: QuitPrompt}"),
-     ":9:31: more than 4000000 nodes once its aliases are expanded", 2, "--frames 240", 0},
+     ":8:36: more than 1000000 nodes once its aliases are expanded", 2, "--frames 240", 0},
+    // Two megabytes of "0," in a field: a gigabyte of nodes.
+    {"MillionNumbers", "scenes/TestTrack.yaml", replaced("amplitude: 9", "heights: [" + repeated("", "0,", 2'200'000)("") + "0]"),
+     ":20:1999933: more than 1000000 nodes", 2, "--scene TestTrack --frames 60", 2},
     {"AliasInsideItsOwnAnchor", "scenes/Loop.yaml", written("objects:\n  - &a {name: A, children: [*a]}\n"),
      ":2:29: an alias inside the node it names", 2, nullptr, 0},
     // A hundred copies of the biggest prefab, some 3400 objects each.

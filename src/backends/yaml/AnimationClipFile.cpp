@@ -85,9 +85,10 @@ private:
 
     float number(const YAML::Node& n, const char* what) const {
         if (!n.IsScalar()) fail(n, std::string("'") + what + "' must be a number");
-        if (const auto v = parseFloat(n.Scalar()); v && limits::numberFits(*v)) return *v;
-        fail(n, std::string("'") + what + "' must be a number " + limits::kMagnitudeText + ", got \"" +
-                    n.Scalar().substr(0, 24) + "\"");
+        const auto v = parseNumber(n.Scalar());
+        if (v && limits::numberFits(*v)) return float(*v);
+        fail(n, std::string("'") + what + "' must be a number" + (v ? std::string(" ") + limits::kMagnitudeText : "") +
+                    ", got \"" + n.Scalar().substr(0, 24) + "\"");
     }
 
     AnimationClip clip(const YAML::Node& n, const std::string& defaultName) {

@@ -29,6 +29,7 @@ public:
     void OnAlias(const YAML::Mark& m, YAML::anchor_t anchor) override {
         if (anchor >= sizes_.size() || !sizes_[anchor].done)
             throw LoadError(pos(m), "an alias inside the node it names");
+        aliased_ = true;
         add(m, sizes_[anchor].nodes, sizes_[anchor].depth);
     }
     void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor,
@@ -66,8 +67,8 @@ private:
     void add(const YAML::Mark& m, size_t nodes, int depth) {
         total_ += nodes;
         if (total_ > limits::kNodes)
-            throw LoadError(pos(m), "more than " + std::to_string(limits::kNodes) +
-                                        " nodes once its aliases are expanded");
+            throw LoadError(pos(m), "more than " + std::to_string(limits::kNodes) + " nodes" +
+                                        (aliased_ ? " once its aliases are expanded" : ""));
         if (int(open_.size()) + depth > limits::kNesting)
             throw LoadError(pos(m), "nested more than " + std::to_string(limits::kNesting) +
                                         " deep once its aliases are expanded");
@@ -103,7 +104,18 @@ private:
     std::vector<Size> sizes_;  // by anchor
     std::vector<Open> open_;
     size_t total_ = 0;
+    bool aliased_ = false;
 };
+
+// At least as many nodes as the text can hold without aliases: each node
+// past the first needs one of these marks, and one mark starts at most two
+// (a key and its value). Counting them costs far less than a parse.
+size_t mostNodes(const std::string& text) {
+    size_t n = 1;
+    for (const char c : text)
+        if (c == ':' || c == ',' || c == '-' || c == '[' || c == '{' || c == '?' || c == '\n') n += 2;
+    return n;
+}
 
 std::string megabytes(size_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
 
@@ -114,7 +126,7 @@ void checkContentSize(const std::string& text, const std::string& file) {
         throw LoadError(file + ": " + megabytes(text.size()) + " of text, more than the " +
                         megabytes(limits::kFileBytes) + " a content file may have");
     // Only an alias makes a file bigger than its text, and every alias has a '*'.
-    if (text.find('*') == std::string::npos) return;
+    if (text.find('*') == std::string::npos && mostNodes(text) <= limits::kNodes) return;
     std::istringstream in(text);
     YAML::Parser parser(in);
     ExpandedSize size(file);

@@ -1,7 +1,8 @@
 #pragma once
 // A content file's size before it is parsed into nodes: its bytes, and its
 // nodes and nesting with every alias expanded (a few anchors that use each
-// other make a kilobyte of text into a billion objects).
+// other make a kilobyte of text into a billion objects; a few megabytes of
+// "0," take gigabytes as nodes).
 #include <string>
 
 namespace ch {

@@ -26,11 +26,13 @@ SourcePos posOf(const std::string& file, const YAML::Node& n) {
 
 float number(const std::string& file, const YAML::Node& n, const char* what) {
     if (!n.IsScalar()) throw LoadError(posOf(file, n), std::string(what) + " must be a number");
-    float v;
-    if (!YAML::convert<float>::decode(n, v) || !limits::numberFits(v))
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText +
-                                            ", not \"" + n.Scalar().substr(0, 24) + "\"");
-    return v;
+    double v;
+    if (!YAML::convert<double>::decode(n, v))
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar().substr(0, 24) + "\"");
+    if (!limits::numberFits(v))
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText + ", not \"" +
+                                            n.Scalar().substr(0, 24) + "\"");
+    return float(v);
 }
 
 vec3 vector3(const std::string& file, const YAML::Node& n, const char* what) {

@@ -1,6 +1,7 @@
 #include "core/Math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ch {
 
@@ -8,6 +9,11 @@ int gridCell(float g, int cells) {
     if (!(g > 0.0f)) return 0;
     if (!(g < float(cells - 1))) return std::max(cells - 1, 0);
     return int(g);
+}
+
+int cellKey(float v, float size) {
+    const float f = std::floor(v / size);
+    return f == f ? int(std::clamp(f, -1e9f, 1e9f)) : 0;
 }
 
 float gridFraction(float g, int cell) {

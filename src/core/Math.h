@@ -26,4 +26,7 @@ quat slerpClamped(const quat& a, const quat& b, float t);
 // cell 0 at 0, an infinite or huge one in an edge cell.
 int gridCell(float g, int cells);
 float gridFraction(float g, int cell);
+// The cell of an unbounded grid of `size` cells (a map key) that `v` is in:
+// far-off ones share the cells a billion out, NaN is in cell 0.
+int cellKey(float v, float size);
 }  // namespace ch

@@ -358,12 +358,7 @@ std::vector<MeshData> splitIntoCells(const MeshData& m, float cell) {
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const uint32_t v[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
         const vec3 c = (m.positions[v[0]] + m.positions[v[1]] + m.positions[v[2]]) / 3.0f;
-        // Far-off or NaN centres share an edge cell rather than overflow an int.
-        auto cellOf = [&](float v) {
-            const float f = std::floor(v / cell);
-            return f == f ? int(std::clamp(f, -1e9f, 1e9f)) : 0;
-        };
-        const std::pair<int, int> key(cellOf(c.x), cellOf(c.z));
+        const std::pair<int, int> key(cellKey(c.x, cell), cellKey(c.z, cell));
         auto [it, added] = index.try_emplace(key, out.size());
         if (added) {
             out.emplace_back();

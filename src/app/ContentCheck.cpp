@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -84,6 +85,8 @@ void checkEach(const std::vector<fs::path>& files, Report& report, Parse parse) 
             parse(f, *text);
         } catch (const LoadError& e) {
             report.add(e);
+        } catch (const std::bad_alloc&) {
+            report.add(outOfMemory(f.string()));
         }
     }
 }

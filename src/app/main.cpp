@@ -12,10 +12,13 @@
 #include "app/Backends.h"
 #include "app/ContentCheck.h"
 #include "app/ManPage.h"
+#include "app/NumberOption.h"
 #include "app/RunLoop.h"
 #include "app/RunStats.h"
 #include "app/WindowSize.h"
 #include "core/Engine.h"
+#include "core/LoadError.h"
+#include "core/Numbers.h"
 #include "core/PrefStore.h"
 #include "core/render/RenderQuality.h"
 #include "backends/headless/HeadlessRenderer.h"
@@ -106,11 +109,16 @@ int main(int argc, char** argv) {
     bool adTests = ch::EngineConfig{}.adTests;
     cli.add_flag("--ad-tests", adTests, "show the AD TESTS button in the settings, to check the advertising (on in developer builds)");
     cli.add_option("--frames", frames, "run this many frames of 1/60 s each, then exit")
-        ->check(CLI::NonNegativeNumber)->option_text("N");
+        ->check([](const std::string& v) { return ch::numberOptionProblem(v, 0, ch::kMaxRunFrames, true); })
+        ->option_text("N");
     cli.add_option("--seconds", seconds, "run this many seconds of real time, then exit")
-        ->check(CLI::PositiveNumber)->option_text("S");
+        ->check([](const std::string& v) {
+            const std::string why = ch::numberOptionProblem(v, 0, ch::kMaxRunSeconds, false);
+            return why.empty() && ch::parseNumber(v) == 0.0 ? "expected a number above 0, not \"0\"" : why;
+        })
+        ->option_text("S");
     cli.add_option("--fps", fps, "frame rate to hold where the display does not set one (0: as fast as it goes)")
-        ->check(CLI::Range(0.0, 1000.0))->option_text("N");
+        ->check([](const std::string& v) { return ch::numberOptionProblem(v, 0, 1000, false); })->option_text("N");
     // The man page is made from this table as the game is built (hidden from --help).
     std::string manTemplate;
     cli.add_option("--man-page", manTemplate, "print the man page made from TEMPLATE and this table")->group("");

@@ -22,4 +22,8 @@ LoadError::LoadError(const std::string& fullMessage) : std::runtime_error(fullMe
 
 LoadError::LoadError(std::vector<std::string> lines) : std::runtime_error(joined(lines)), lines_(std::move(lines)) {}
 
+LoadError outOfMemory(const std::string& file) {
+    return LoadError(file + ": not enough memory to load it");
+}
+
 }  // namespace ch

@@ -25,6 +25,10 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A file whose loading ran out of memory (one too big for this device): a
+// load error like any other, so the game refuses it rather than aborting.
+LoadError outOfMemory(const std::string& file);
+
 // The content as a whole cannot be used (a broken class registration, a scene
 // the game needs that is missing or broken): no later load can succeed.
 struct ContentRefused : LoadError {

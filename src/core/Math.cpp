@@ -1,8 +1,26 @@
 #include "core/Math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ch {
+
+int gridCell(float g, int cells) {
+    if (!(g > 0.0f)) return 0;
+    if (!(g < float(cells - 1))) return std::max(cells - 1, 0);
+    return int(g);
+}
+
+int cellKey(float v, float size) {
+    const float f = std::floor(v / size);
+    return f == f ? int(std::clamp(f, -1e9f, 1e9f)) : 0;
+}
+
+float gridFraction(float g, int cell) {
+    const float t = g - float(cell);
+    if (!(t > 0.0f)) return 0.0f;
+    return t < 1.0f ? t : 1.0f;
+}
 
 quat quatFromEulerDegrees(const vec3& e) {
     const vec3 r = glm::radians(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <set>
 
 #include "core/ContentFormat.h"
@@ -60,6 +61,17 @@ std::vector<std::string> SceneLibrary::sceneLoads(const SceneTemplate& t, const 
 }
 
 void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate) {
+    try {
+        parseOrThrow(e, name, contentDir, keepTemplate);
+    } catch (const std::bad_alloc&) {
+        // Freed first: the message needs a little memory of its own.
+        e.scene.reset();
+        e.loads.clear();
+        e.errors.push_back(outOfMemory(contentDir + "/scenes/" + name + ".yaml").what());
+    }
+}
+
+void SceneLibrary::parseOrThrow(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate) {
     e.scene.reset();
     e.errors.clear();
     e.loads.clear();

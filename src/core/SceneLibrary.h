@@ -67,6 +67,7 @@ private:
         std::shared_ptr<WorkerPool::Job> job;  // parsing ahead until finished
     };
     static void parseInto(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate);
+    static void parseOrThrow(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate);
     Entry& parsed(const std::string& name, bool needTemplate);
     void settle();
     void keepNear(const std::string& name, const Entry& current);

@@ -75,6 +75,10 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"set position VehicleController[OilTanker1] 1e39 0 0\n", 2,
          "t.scenario:1: usage: set pref KEY int N (a 32-bit integer) | set pref KEY text \"T\" | set position OBJECT X Y Z "
          "(each within a million metres)\n"},
+        // The store holds 32-bit integers: one past them can never be expected.
+        {"expect pref P == 2147483648\n", 2,
+         "t.scenario:1: usage: expect pref KEY == N (a 32-bit integer) | expect pref KEY text \"T\" | expect pref KEY "
+         "absent\n"},
         // An object by its path, whatever it carries.
         {"frames 1\nexpect active /Canvas true\n", 0, ""},
         {"frames 1\nexpect active /Canvas/NoSuch true\n", 1, "t.scenario:2: expected an object at /Canvas/NoSuch, got none\n"},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/mesh/MeshData.h"
 
@@ -96,6 +97,21 @@ TEST(HeightGrid, InterpolatesOnTheTrianglesTheMeshDraws) {
         {-30, -30, 0}, {30, 30, 9},                            // outside: the edge continues
     };
     for (const Case& c : cases) EXPECT_NEAR(g.heightAt(c.x, c.z), c.h, 1e-4f) << c.x << "," << c.z;
+}
+
+// A truck sent to NaN or infinity (a broken file, a runaway body) reads an
+// edge of the grid: a height of the grid, never memory past it.
+TEST(HeightGrid, AnyPositionReadsAHeightOfTheGrid) {
+    const HeightGrid g = sampleGrid();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {nan, inf, -inf, 1e30f, -1e30f, std::numeric_limits<float>::max(), 3e9f, -3e9f, 0.0f};
+    for (float x : odd)
+        for (float z : odd) {
+            const float h = g.heightAt(x, z);
+            EXPECT_TRUE(h >= 0.0f && h <= 9.0f) << x << "," << z << ": " << h;
+        }
+    EXPECT_EQ(g.heightAt(nan, nan), 0.0f) << "NaN reads the first corner";
+    EXPECT_EQ(g.heightAt(inf, inf), 9.0f);
 }
 
 TEST(HeightGrid, MeshSurfaceMatchesHeightAt) {

@@ -451,7 +451,7 @@ void BulletPhysicsWorld::placeProp(Prop& p) {
         p.aloneInWorld = true;
         return;
     }
-    const auto cx = int32_t(std::floor(centre.x / kPropCell)), cz = int32_t(std::floor(centre.z / kPropCell));
+    const auto cx = int32_t(cellKey(centre.x, kPropCell)), cz = int32_t(cellKey(centre.z, kPropCell));
     auto& cell = cells_[(uint64_t(uint32_t(cx)) << 32) | uint32_t(cz)];
     if (!cell) {
         cell = std::make_unique<PropCell>();

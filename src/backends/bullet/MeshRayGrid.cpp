@@ -109,6 +109,9 @@ void MeshRayGrid::corners(const Leaf& leaf, btVector3* out) const {
 }
 
 void MeshRayGrid::performRaycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+    // A wheel of a body gone to NaN or infinity touches no ground.
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(from[k]) || !std::isfinite(to[k])) return;
     // The set-up of btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay, step for step.
     const btVector3 zero(0, 0, 0);
     btVector3 rayDirection = to - from;

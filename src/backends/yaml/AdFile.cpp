@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 
+#include "backends/yaml/ContentSize.h"
 #include "core/LoadError.h"
 
 namespace ch {
@@ -70,6 +71,7 @@ std::string initials(const std::string& name) {
 }  // namespace
 
 std::vector<AdCreative> parseAdText(const std::string& source, const std::string& path) {
+    checkContentSize(source, path);
     YAML::Node doc;
     try {
         doc = YAML::Load(source);

@@ -27,6 +27,8 @@
 #include <set>
 #include <sstream>
 
+#include "backends/yaml/ContentSize.h"
+#include "core/ContentLimits.h"
 #include "core/LoadError.h"
 #include "core/Numbers.h"
 
@@ -83,8 +85,10 @@ private:
 
     float number(const YAML::Node& n, const char* what) const {
         if (!n.IsScalar()) fail(n, std::string("'") + what + "' must be a number");
-        if (const auto v = parseFloat(n.Scalar())) return *v;
-        fail(n, std::string("'") + what + "' must be a number, got \"" + n.Scalar() + "\"");
+        const auto v = parseNumber(n.Scalar());
+        if (v && limits::numberFits(*v)) return float(*v);
+        fail(n, std::string("'") + what + "' must be a number" + (v ? std::string(" ") + limits::kMagnitudeText : "") +
+                    ", got \"" + n.Scalar().substr(0, 24) + "\"");
     }
 
     AnimationClip clip(const YAML::Node& n, const std::string& defaultName) {
@@ -191,6 +195,7 @@ private:
 
 AnimationClipSet parseAnimationClipText(const std::string& text, const std::string& fileLabel,
                                         const std::string& defaultName) {
+    checkContentSize(text, fileLabel);
     YAML::Node doc;
     try {
         doc = YAML::Load(text);

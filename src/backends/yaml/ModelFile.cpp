@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/yaml/ContentSize.h"
+#include "core/ContentLimits.h"
 #include "core/LoadError.h"
 
 namespace ch {
@@ -24,11 +26,13 @@ SourcePos posOf(const std::string& file, const YAML::Node& n) {
 
 float number(const std::string& file, const YAML::Node& n, const char* what) {
     if (!n.IsScalar()) throw LoadError(posOf(file, n), std::string(what) + " must be a number");
-    try {
-        return n.as<float>();
-    } catch (const YAML::Exception&) {
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar() + "\"");
-    }
+    double v;
+    if (!YAML::convert<double>::decode(n, v))
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar().substr(0, 24) + "\"");
+    if (!limits::numberFits(v))
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText + ", not \"" +
+                                            n.Scalar().substr(0, 24) + "\"");
+    return float(v);
 }
 
 vec3 vector3(const std::string& file, const YAML::Node& n, const char* what) {
@@ -105,6 +109,7 @@ ModelPart part(const std::string& file, const YAML::Node& n) {
 }  // namespace
 
 Model parseModelText(const std::string& text, const std::string& file) {
+    checkContentSize(text, file);
     YAML::Node doc;
     try {
         doc = YAML::Load(text);

@@ -11,7 +11,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
+#include "backends/yaml/ContentSize.h"
+#include "core/ContentLimits.h"
 #include "core/LoadError.h"
 #include "core/Registry.h"
 #include "core/audio/AudioLibrary.h"
@@ -61,6 +64,12 @@ struct FileTree {
     // A prefab's references written "/Path": to the root of whichever scene
     // instances it, so they wait for that scene (owner relative to the prefab root).
     std::vector<PendingRef> sceneRefs;
+    size_t objects = 0;  // with its prefab instances expanded
+};
+
+// A file past its size limit: the whole file is refused, not only the part.
+struct TooBig : LoadError {
+    using LoadError::LoadError;
 };
 
 // Problems in the order found, each once (a prefab used twice says its own once).
@@ -78,6 +87,8 @@ public:
     void attempt(const std::string& file, F&& part) {
         try {
             part();
+        } catch (const TooBig&) {
+            throw;
         } catch (const LoadError& e) {
             add(e);
         } catch (const YAML::Exception& e) {
@@ -105,7 +116,12 @@ public:
         }
         auto out = std::make_unique<SceneTemplate>();
         out->file = file;
-        problems_.attempt(file, [&] { sceneBody(doc, file, *out); });
+        try {
+            problems_.attempt(file, [&] { sceneBody(doc, file, *out); });
+        } catch (const TooBig& e) {
+            problems_.add(e);
+            return nullptr;
+        }
         out->objectCount = count(out->roots);
         return out;
     }
@@ -114,11 +130,16 @@ public:
         auto out = std::make_unique<SceneTemplate>();
         out->name = name;
         out->file = prefabFile(name);
-        problems_.attempt(out->file, [&] {
-            ObjectDesc root = prefab(name, SourcePos{out->file, 1, 1});
-            rebase(root, {0});
-            out->roots.push_back(std::move(root));
-        });
+        try {
+            problems_.attempt(out->file, [&] {
+                ObjectDesc root = prefab(name, SourcePos{out->file, 1, 1});
+                rebase(root, {0});
+                out->roots.push_back(std::move(root));
+            });
+        } catch (const TooBig& e) {
+            problems_.add(e);
+            return nullptr;
+        }
         out->objectCount = count(out->roots);
         return out;
     }
@@ -145,6 +166,13 @@ private:
         out.roots = std::move(t.roots);
     }
 
+    static void countObjects(FileTree& t, const YAML::Node& at, size_t more) {
+        t.objects += more;
+        if (t.objects > limits::kObjects)
+            throw TooBig(posOf(t.file, at), "more than " + std::to_string(limits::kObjects) +
+                                                " objects once its prefabs are expanded");
+    }
+
     static size_t count(const std::vector<ObjectDesc>& v) {
         size_t n = v.size();
         for (auto& o : v) n += count(o.children);
@@ -156,6 +184,7 @@ private:
         if (depth > kMaxDepth) throw LoadError(posOf(t.file, node), "objects nested too deeply");
         if (!node.IsMap()) throw LoadError(posOf(t.file, node), "an object must be a map, got " + describe(node));
         out.pos = posOf(t.file, node);
+        countObjects(t, node, 1);
         if (const YAML::Node p = node["prefab"]) {
             instancePrefab(t, node, p, out, at, depth);
             return;
@@ -289,6 +318,7 @@ private:
         // Named as the instance says even if the prefab fails, so paths through it still lead somewhere.
         if (const YAML::Node n = node["name"]; n && n.IsScalar()) out.name = n.Scalar();
         const ObjectDesc& proto = prefab(name, posOf(t.file, p));
+        countObjects(t, node, count(proto.children));  // the instance itself was counted
         out = proto;
         out.pos = posOf(t.file, node);
         // The prefab's references are relative to its root; here it sits at `at`.
@@ -473,7 +503,16 @@ private:
     static T number(FileTree& t, const YAML::Node& n, FieldType type) {
         if (n.IsScalar()) {
             T v;
-            if (YAML::convert<T>::decode(n, v)) return v;
+            if (YAML::convert<T>::decode(n, v)) {
+                if constexpr (std::is_floating_point_v<T>) {
+                    if (!limits::numberFits(v)) throw LoadError(posOf(t.file, n), outOfRange(n));
+                }
+                return v;
+            }
+            // A number past a float's range (1e39) is out of range, not no number.
+            double d;
+            if (std::is_floating_point_v<T> && YAML::convert<double>::decode(n, d))
+                throw LoadError(posOf(t.file, n), outOfRange(n));
         }
         throw LoadError(posOf(t.file, n), std::string("expected ") + fieldTypeName(type) + ", got " + describe(n));
     }
@@ -551,7 +590,14 @@ private:
                                               describe(n));
     }
 
+    static std::string outOfRange(const YAML::Node& n) {
+        const std::string& text = n.Scalar();
+        const std::string shown = text.size() <= 24 ? text : text.substr(0, 20) + "...";
+        return "\"" + shown + "\" is not a number " + limits::kMagnitudeText;
+    }
+
     static YAML::Node load(const std::string& text, const std::string& file) {
+        checkContentSize(text, file);
         try {
             return YAML::Load(text);
         } catch (const YAML::Exception& e) {

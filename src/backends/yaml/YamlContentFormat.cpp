@@ -1,11 +1,14 @@
 // The content format of this build: YAML, through yaml-cpp.
 #include <yaml-cpp/yaml.h>
 
+#include <new>
+
 #include "core/ContentFormat.h"
 #include "backends/yaml/AdFile.h"
 #include "backends/yaml/AnimationClipFile.h"
 #include "backends/yaml/ModelFile.h"
 #include "backends/yaml/SceneFileParser.h"
+#include "core/LoadError.h"
 
 namespace ch {
 
@@ -21,6 +24,26 @@ list:
   - &anchor plain words
   - *anchor
 )";
+
+// A file too big for the memory left is refused like a broken one.
+template <class F>
+auto guarded(const std::string& file, F&& parse) {
+    try {
+        return parse();
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(file);
+    }
+}
+
+template <class F>
+std::unique_ptr<SceneTemplate> guarded(const std::string& file, std::vector<std::string>& errors, F&& parse) {
+    try {
+        return parse();
+    } catch (const std::bad_alloc&) {
+        errors.push_back(outOfMemory(file).what());
+        return nullptr;
+    }
+}
 
 class YamlContentFormat : public ContentFormat {
 public:
@@ -41,19 +64,22 @@ public:
     }
     std::unique_ptr<SceneTemplate> scene(const std::string& text, const std::string& file, const std::string& contentDir,
                                          std::vector<std::string>& errors) const override {
-        return parseSceneYaml(text, file, contentDir, errors);
+        return guarded(file, errors, [&] { return parseSceneYaml(text, file, contentDir, errors); });
     }
     std::unique_ptr<SceneTemplate> prefab(const std::string& name, const std::string& contentDir,
                                           std::vector<std::string>& errors) const override {
-        return parsePrefabYaml(name, contentDir, errors);
+        return guarded(contentDir + "/prefabs/" + name + ".yaml", errors,
+                       [&] { return parsePrefabYaml(name, contentDir, errors); });
     }
-    Model model(const std::string& text, const std::string& file) const override { return parseModelText(text, file); }
+    Model model(const std::string& text, const std::string& file) const override {
+        return guarded(file, [&] { return parseModelText(text, file); });
+    }
     AnimationClipSet animations(const std::string& text, const std::string& file,
                                 const std::string& defaultName) const override {
-        return parseAnimationClipText(text, file, defaultName);
+        return guarded(file, [&] { return parseAnimationClipText(text, file, defaultName); });
     }
     std::vector<AdCreative> ads(const std::string& text, const std::string& file) const override {
-        return parseAdText(text, file);
+        return guarded(file, [&] { return parseAdText(text, file); });
     }
 };
 

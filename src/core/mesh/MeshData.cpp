@@ -95,11 +95,11 @@ vec3 HeightGrid::vertex(int ix, int iz) const {
 
 float HeightGrid::heightAt(float x, float z) const {
     if (heights.empty()) return 0.0f;
-    const float fx = std::clamp((x + size.x * 0.5f) / size.x * float(cellsX), 0.0f, float(cellsX));
-    const float fz = std::clamp((z + size.y * 0.5f) / size.y * float(cellsZ), 0.0f, float(cellsZ));
-    const int ix = std::min(int(fx), cellsX - 1);
-    const int iz = std::min(int(fz), cellsZ - 1);
-    const float tx = fx - float(ix), tz = fz - float(iz);
+    // A truck anywhere (even at NaN) reads an edge of the grid, never past it.
+    const float fx = (x + size.x * 0.5f) / size.x * float(cellsX);
+    const float fz = (z + size.y * 0.5f) / size.y * float(cellsZ);
+    const int ix = gridCell(fx, cellsX), iz = gridCell(fz, cellsZ);
+    const float tx = gridFraction(fx, ix), tz = gridFraction(fz, iz);
     const float a = at(ix, iz), b = at(ix + 1, iz), c = at(ix, iz + 1), d = at(ix + 1, iz + 1);
     // Triangle (a, c, d) above the diagonal, (a, d, b) below it.
     if (tz >= tx) return a + (d - c) * tx + (c - a) * tz;
@@ -358,7 +358,7 @@ std::vector<MeshData> splitIntoCells(const MeshData& m, float cell) {
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const uint32_t v[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
         const vec3 c = (m.positions[v[0]] + m.positions[v[1]] + m.positions[v[2]]) / 3.0f;
-        const std::pair<int, int> key(int(std::floor(c.x / cell)), int(std::floor(c.z / cell)));
+        const std::pair<int, int> key(cellKey(c.x, cell), cellKey(c.z, cell));
         auto [it, added] = index.try_emplace(key, out.size());
         if (added) {
             out.emplace_back();

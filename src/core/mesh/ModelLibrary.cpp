@@ -1,6 +1,7 @@
 #include "core/mesh/ModelLibrary.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/ContentFormat.h"
 #include "core/Engine.h"
@@ -34,6 +35,8 @@ const Model* ModelLibrary::find(const std::string& name, std::string& error) {
             e.model->name = name;
         } catch (const LoadError& err) {
             e.error = err.what();
+        } catch (const std::bad_alloc&) {
+            e.error = outOfMemory(path).what();
         }
         it = byPath_.emplace(path, std::move(e)).first;
     }

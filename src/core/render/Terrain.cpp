@@ -127,10 +127,10 @@ float Terrain::naturalHeight(float x, float z) const {
     if (!heights.empty()) {
         const int n = int(std::lround(std::sqrt(double(heights.size()))));
         if (n >= 2 && size_t(n) * size_t(n) == heights.size()) {
-            const float gx = std::clamp((x / size.x + 0.5f) * float(n - 1), 0.0f, float(n - 1));
-            const float gz = std::clamp((z / size.y + 0.5f) * float(n - 1), 0.0f, float(n - 1));
-            const int ix = std::min(int(gx), n - 2), iz = std::min(int(gz), n - 2);
-            const float tx = gx - float(ix), tz = gz - float(iz);
+            const float gx = (x / size.x + 0.5f) * float(n - 1);
+            const float gz = (z / size.y + 0.5f) * float(n - 1);
+            const int ix = gridCell(gx, n - 1), iz = gridCell(gz, n - 1);
+            const float tx = gridFraction(gx, ix), tz = gridFraction(gz, iz);
             auto H = [&](int i, int j) { return heights[size_t(j) * size_t(n) + size_t(i)]; };
             out += (H(ix, iz) * (1 - tx) + H(ix + 1, iz) * tx) * (1 - tz) +
                    (H(ix, iz + 1) * (1 - tx) + H(ix + 1, iz + 1) * tx) * tz;
@@ -235,10 +235,10 @@ void Terrain::ensureBuilt() const {
         for (size_t i = 0; i < segs; ++i) {
             const vec3& p = c.line[i];
             const vec3& q = c.line[(i + 1) % c.line.size()];
-            const int x0 = std::clamp(int(std::floor((std::min(p.x, q.x) - b.reach - areaMin.x) / b.size)), 0, b.nx - 1);
-            const int x1 = std::clamp(int(std::floor((std::max(p.x, q.x) + b.reach - areaMin.x) / b.size)), 0, b.nx - 1);
-            const int z0 = std::clamp(int(std::floor((std::min(p.z, q.z) - b.reach - areaMin.y) / b.size)), 0, b.nz - 1);
-            const int z1 = std::clamp(int(std::floor((std::max(p.z, q.z) + b.reach - areaMin.y) / b.size)), 0, b.nz - 1);
+            const int x0 = gridCell((std::min(p.x, q.x) - b.reach - areaMin.x) / b.size, b.nx);
+            const int x1 = gridCell((std::max(p.x, q.x) + b.reach - areaMin.x) / b.size, b.nx);
+            const int z0 = gridCell((std::min(p.z, q.z) - b.reach - areaMin.y) / b.size, b.nz);
+            const int z1 = gridCell((std::max(p.z, q.z) + b.reach - areaMin.y) / b.size, b.nz);
             for (int bz = z0; bz <= z1; ++bz)
                 for (int bx = x0; bx <= x1; ++bx) b.lists[size_t(bz) * size_t(b.nx) + size_t(bx)].push_back(uint32_t(i));
         }
@@ -251,8 +251,8 @@ void Terrain::ensureBuilt() const {
             roadY = c.line[0].y;
             return glm::length(vec2(x - c.line[0].x, z - c.line[0].z));
         }
-        const int bx = std::clamp(int(std::floor((x - areaMin.x) / b.size)), 0, b.nx - 1);
-        const int bz = std::clamp(int(std::floor((z - areaMin.y) / b.size)), 0, b.nz - 1);
+        const int bx = gridCell((x - areaMin.x) / b.size, b.nx);
+        const int bz = gridCell((z - areaMin.y) / b.size, b.nz);
         float best = 1e30f;
         for (uint32_t i : b.lists[size_t(bz) * size_t(b.nx) + size_t(bx)]) {
             const vec3& a = c.line[i];

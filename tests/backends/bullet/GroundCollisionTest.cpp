@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "backends/bullet/BulletPhysicsWorld.h"
 #include "core/Engine.h"
@@ -99,6 +101,29 @@ TEST(GroundCollision, RoadRaysFindExactlyWhatBulletsOwnWalkFinds) {
     // Both kinds were compared: hits on the road, and rays it let through to the terrain.
     EXPECT_GT(onRoad, 500);
     EXPECT_GT(elsewhere, 50);
+}
+
+// A truck sent to NaN or infinity (a broken script, a runaway body) reads
+// the ground's edge or no ground at all: the game goes on, nothing reads
+// memory past a grid.
+TEST(GroundCollision, ATruckAtNaNOrInfinityCrashesNothing) {
+    test::Track t;
+    t.drive(1);
+    t.h.frames(1);
+    auto& world = *BulletPhysicsWorld::current();
+    const Terrain& terrain = *t.obj("Ground").get<Terrain>();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const float v : {nan, inf, -inf, 1e30f, -3e9f}) {
+        SCOPED_TRACE(v);
+        // Far but finite reads the edge; NaN and infinity carry through the transform.
+        const float h = terrain.heightAt(v, v);
+        if (std::isfinite(v)) EXPECT_TRUE(std::isfinite(h)) << h;
+        btVector3 p, n;
+        btScalar f;
+        EXPECT_EQ(world.raycastSolid(btVector3(v, 500, v), btVector3(v, -500, v), nullptr, p, n, f), nullptr);
+        t.obj("OilTanker1").setPosition(vec3(v, 0.1f, 0));
+        t.h.frames(10);
+    }
 }
 
 // Ground made after the scene loaded (a spawned prefab, a script's object)

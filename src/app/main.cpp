@@ -29,6 +29,7 @@
 #include "core/PrefStore.h"
 #include "core/ScenarioHooks.h"
 #include "core/ScenarioRunner.h"
+#include "core/TextFile.h"
 #include "core/Time.h"
 #include "core/audio/AudioLibrary.h"
 #include "core/audio/AudioSystem.h"
@@ -234,11 +235,14 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<ch::ScenarioRunner> runner;
         if (!script.empty()) {
-            std::ifstream in(script);
-            std::stringstream text;
-            text << in.rdbuf();
+            ch::ReadRefusal refusal;
+            const auto text = ch::readTextFile(script, refusal);
+            if (!text) {
+                std::fprintf(stderr, "crudehaul: --script: %s: %s\n", script.c_str(), refusal.why.c_str());
+                return 2;
+            }
             runner = std::make_unique<ch::ScenarioRunner>(engine, script);
-            if (!runner->load(text.str(), error)) {
+            if (!runner->load(*text, error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 return 2;
             }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/ContentFormat.h"
+#include "core/ContentPath.h"
 #include "core/LoadError.h"
 #include "core/Registry.h"
 #include "core/SceneCheck.h"
@@ -33,8 +34,9 @@ std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, 
 }
 
 std::unique_ptr<SceneTemplate> SceneLibrary::parseFile(const std::string& file, const std::string& contentDir) {
-    const auto text = readTextFile(file);
-    if (!text) throw LoadError(SourcePos{file, 1, 1}, "no such scene file");
+    ReadRefusal refusal;
+    const auto text = readTextFile(file, refusal);
+    if (!text) throw LoadError(SourcePos{file, 1, 1}, refusal.missing ? "no such scene file" : refusal.why);
     return parseText(*text, file, contentDir);
 }
 
@@ -45,7 +47,9 @@ std::vector<std::string> SceneLibrary::sceneLoads(const SceneTemplate& t, const 
         for (const auto& c : o.components)
             for (const auto& scene : c.cls->scenes) {
                 const std::string file = contentDir + "/scenes/" + scene + ".yaml";
-                if (std::filesystem::exists(file)) {
+                // A file that is there but cannot be read says why when it is parsed.
+                std::error_code ec;
+                if (std::filesystem::status(file, ec).type() != std::filesystem::file_type::not_found) {
                     found.push_back(scene);
                 } else {
                     errors.push_back(LoadError(c.pos, c.cls->name + " loads scene '" + scene +
@@ -65,15 +69,20 @@ void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::strin
     e.loads.clear();
     e.loadProblems.clear();
     e.parsed = true;
-    const std::string file = contentDir + "/scenes/" + name + ".yaml";
-    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-    if (!plain) {
-        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "bad scene name '" + name + "'").what());
+    std::string file = contentDir + "/scenes/" + name + ".yaml";
+    std::string why = name.find('/') == std::string::npos ? "" : "a folder (scenes are files in scenes/)";
+    if (why.empty()) file = contentPath(contentDir, "scenes", name, ".yaml", why);
+    if (!why.empty()) {
+        e.errors.push_back(
+            LoadError(SourcePos{contentDir + "/scenes/" + name + ".yaml", 1, 1}, "bad scene name '" + name + "': " + why)
+                .what());
         return;
     }
-    const auto text = std::filesystem::exists(file) ? readTextFile(file) : std::nullopt;
+    ReadRefusal refusal;
+    const auto text = readTextFile(file, refusal);
     if (!text) {
-        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "no scene named '" + name + "'").what());
+        e.errors.push_back(
+            LoadError(SourcePos{file, 1, 1}, refusal.missing ? "no scene named '" + name + "'" : refusal.why).what());
         return;
     }
     e.scene = parseText(*text, file, contentDir, e.errors);

@@ -12,8 +12,9 @@
 namespace ch::ads {
 
 std::vector<AdCreative> parseAdCreativeFile(const std::string& path) {
-    const auto text = readTextFile(path);
-    if (!text) throw LoadError(path + ": cannot be read");
+    ReadRefusal refusal;
+    const auto text = readTextFile(path, refusal);
+    if (!text) throw LoadError(path + ": " + refusal.why);
     return ContentFormat::get().ads(*text, path);
 }
 

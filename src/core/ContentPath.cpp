@@ -29,13 +29,20 @@ std::string contentPath(const std::string& contentDir, const std::string& folder
             return {};
         }
     const std::string path = contentDir + "/" + folder + "/" + name + extension;
-    // Symbolic links inside the folder may point anywhere in it, never out.
+    // Symbolic links may point anywhere inside the content folder, never out.
+    // The folder of a kind may itself be a link (a test's content shares the
+    // game's textures/ so): then inside where that folder really is.
     std::error_code ec;
-    const fs::path root = fs::canonical(contentDir, ec);
-    if (ec) return path;  // no content folder: the file is simply missing
     const fs::path real = fs::weakly_canonical(path, ec);
     if (ec) return path;  // a link loop or a folder it may not enter: reading it fails and says so
-    if (std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first != root.end()) {
+    auto within = [&](const std::string& dir) {
+        std::error_code none;
+        const fs::path root = fs::canonical(dir, none);
+        return !none && std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
+    };
+    if (!within(contentDir) && !within(contentDir + "/" + folder)) {
+        std::error_code none;
+        if (!fs::exists(contentDir, none)) return path;  // no content folder: the file is simply missing
         why = "a symbolic link out of the content folder (to " + real.string() + ")";
         return {};
     }

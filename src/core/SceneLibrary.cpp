@@ -188,8 +188,8 @@ bool SceneLibrary::takeFinishedParses() {
 std::vector<std::string> SceneLibrary::catalogue() const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ + "/scenes", ec))
-        if (entry.path().extension() == ".yaml") names.push_back(entry.path().stem().string());
+    for (std::filesystem::directory_iterator it(contentDir_ + "/scenes", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".yaml") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -24,8 +24,11 @@ const std::vector<AdCreative>& adCatalogue(const std::string& dir) {
     std::vector<AdCreative>& all = cache[dir];
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+    // Anything but a folder is read, so a FIFO or a link loop is said to be left out.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (!it->is_directory(statError) && it->path().extension() == ".yaml") files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         try {

@@ -70,7 +70,7 @@ void SceneLibrary::parseInto(Entry& e, const std::string& name, const std::strin
     e.loadProblems.clear();
     e.parsed = true;
     std::string file = contentDir + "/scenes/" + name + ".yaml";
-    std::string why = name.find('/') == std::string::npos ? "" : "a folder (scenes are files in scenes/)";
+    std::string why = name.find('/') == std::string::npos ? "" : "a path (scenes are files directly in scenes/)";
     if (why.empty()) file = contentPath(contentDir, "scenes", name, ".yaml", why);
     if (!why.empty()) {
         e.errors.push_back(

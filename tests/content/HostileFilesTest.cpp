@@ -96,7 +96,7 @@ const Attack kAttacks[] = {
          f.write("models/crate.yaml", "parts:\n  - primitive: box\n    texture: " + kBadTexture + "\n");
      },
      "{c}/models/crate.yaml:3:14: bad texture name '" + kBadTexture + "': a '..' step (name a file under textures/)",
-     "bad texture name '" + kBadTexture + "'", 0},
+     "{c}/textures: bad texture name '" + kBadTexture + "'", 0},
     {"TextureLinkedOut",
      [](const Folder& f) {
          f.boot("UIImage: { texture: evil.png }");

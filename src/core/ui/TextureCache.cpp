@@ -30,7 +30,7 @@ uint32_t TextureCache::load(const std::string& name) {
     tex->name = name;
     std::string error;
     if (contentPath(contentDir(), "textures", name, "", error).empty())
-        error = path + ": bad texture name '" + name + "': " + error;
+        error = contentDir() + "/textures: bad texture name '" + name + "': " + error;
     if (!error.empty() || !ImageDecoder::get().decode(path, tex->width, tex->height, tex->pixels, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         byPath_[path] = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/ContentFormat.h"
+#include "core/ContentPath.h"
 #include "core/LoadError.h"
 #include "core/Registry.h"
 #include "core/SceneCheck.h"
@@ -38,18 +39,20 @@ private:
 };
 
 // Files of one content folder with the extension, sorted; `deep` takes subfolders too.
+// Anything but a folder is taken (a FIFO, a device, a broken link): reading it says what is wrong.
 std::vector<fs::path> filesIn(const std::string& dir, const std::set<std::string>& extensions, bool deep = false) {
     std::vector<fs::path> out;
     std::error_code ec;
     auto take = [&](const fs::directory_entry& e) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (e.is_regular_file() && extensions.count(ext)) out.push_back(e.path());
+        std::error_code statError;
+        if (extensions.count(ext) && !e.is_directory(statError)) out.push_back(e.path());
     };
     if (deep) {
-        for (const auto& e : fs::recursive_directory_iterator(dir, ec)) take(e);
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) take(*it);
     } else {
-        for (const auto& e : fs::directory_iterator(dir, ec)) take(e);
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) take(*it);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -76,9 +79,10 @@ SourcePos placeOf(const std::string& file, const std::string& text, const std::s
 template <class Parse>
 void checkEach(const std::vector<fs::path>& files, Report& report, Parse parse) {
     for (const auto& f : files) {
-        const auto text = readTextFile(f.string());
+        ReadRefusal refusal;
+        const auto text = readTextFile(f.string(), refusal);
         if (!text) {
-            report.add(LoadError(SourcePos{f.string(), 1, 1}, "cannot be read").what());
+            report.add(LoadError(SourcePos{f.string(), 1, 1}, refusal.why).what());
             continue;
         }
         try {
@@ -99,7 +103,8 @@ int checkContent(const std::string& dir) {
     const ContentFormat& format = ContentFormat::get();
 
     const auto scenes = filesIn(dir + "/scenes", {".yaml"});
-    if (!fs::is_regular_file(dir + "/scenes/Boot.yaml"))
+    std::error_code ec;
+    if (fs::status(dir + "/scenes/Boot.yaml", ec).type() == fs::file_type::not_found)
         report.add(LoadError(SourcePos{dir + "/scenes/Boot.yaml", 1, 1}, "no scene named 'Boot' (the game starts with it)")
                        .what());
     checkEach(scenes, report, [&](const fs::path& f, const std::string& text) {
@@ -121,11 +126,18 @@ int checkContent(const std::string& dir) {
     const auto models = filesIn(dir + "/models", {".yaml"});
     checkEach(models, report, [&](const fs::path& f, const std::string& text) {
         const Model m = format.model(text, f.string());
-        for (const ModelPart& p : m.parts)
-            if (!p.texture.empty() && !fs::is_regular_file(dir + "/textures/" + p.texture))
-                report.add(LoadError(placeOf(f.string(), text, "texture", p.texture),
-                                     "no texture " + p.texture + " in " + dir + "/textures")
-                               .what());
+        for (const ModelPart& p : m.parts) {
+            if (p.texture.empty()) continue;
+            std::string why;
+            const std::string path = contentPath(dir, "textures", p.texture, "", why);
+            const auto no = path.empty() ? std::nullopt : unreadable(path);
+            if (path.empty())
+                why = "bad texture name '" + p.texture + "': " + why;
+            else if (no)
+                why = no->missing ? "no texture " + p.texture + " in " + dir + "/textures"
+                                  : "texture " + p.texture + ": " + no->why;
+            if (!why.empty()) report.add(LoadError(placeOf(f.string(), text, "texture", p.texture), why).what());
+        }
     });
 
     const auto animations = filesIn(dir + "/animations", {".yaml"}, true);

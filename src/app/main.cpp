@@ -20,6 +20,7 @@
 #include "core/LoadError.h"
 #include "core/Numbers.h"
 #include "core/PrefStore.h"
+#include "core/TextFile.h"
 #include "core/render/RenderQuality.h"
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/sqlite/SqlitePrefStorage.h"
@@ -197,11 +198,14 @@ int main(int argc, char** argv) {
     run.screenshot = screenshot;
     run.audioOut = audioOut;
     if (!script.empty()) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
+        ch::ReadRefusal refusal;
+        const auto text = ch::readTextFile(script, refusal);
+        if (!text) {
+            std::fprintf(stderr, "crudehaul: --script: %s: %s\n", script.c_str(), refusal.why.c_str());
+            return 2;
+        }
         run.script = script;
-        run.scriptText = text.str();
+        run.scriptText = *text;
     }
     ch::RunLoop loop(std::move(run), *prefs, std::move(backends), runStats);
     return loop.run([] { return g_stop != 0; });

@@ -1,10 +1,12 @@
 #include "core/SceneCheck.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
+#include <map>
 
+#include "core/ContentPath.h"
 #include "core/Registry.h"
+#include "core/TextFile.h"
 #include "core/ui/UIButton.h"
 
 namespace ch {
@@ -103,25 +105,36 @@ void checkCall(const SceneTemplate& t, const ComponentDesc& button, const CallFi
     if (!ref.none && !carries(o, cls)) fail("its " + std::string(f.target) + " '" + path + "' has no " + className + " component");
 }
 
-// Texts naming content files (MeshRenderer.model, UIImage.texture, ...) must find them.
+// Texts naming content files (MeshRenderer.model, UIImage.texture, ...) must
+// find them inside the content folder. A big scene names the same few files
+// thousands of times: each is looked at once (`seen`: file to problem, "" if none).
 void checkNamedFiles(const ComponentDesc& c, const FieldSetting& f, const std::string& dir,
-                     std::vector<std::string>& errors) {
+                     std::map<std::string, std::string>& seen, std::vector<std::string>& errors) {
     std::vector<std::string> names;
     if (const auto* one = std::get_if<std::string>(&f.value)) names.push_back(*one);
     if (const auto* many = std::get_if<std::vector<std::string>>(&f.value)) names = *many;
     for (const auto& n : names) {
+        if (n.empty()) continue;
         const std::string file = f.field->folder + "/" + n + f.field->extension;
-        if (!n.empty() && !std::filesystem::is_regular_file(dir + "/" + file))
-            errors.push_back(
-                LoadError(f.pos, c.cls->name + "." + f.field->name + ": no file " + file + " in " + dir).what());
+        auto [it, fresh] = seen.try_emplace(file);
+        if (fresh) {
+            std::string why;
+            const std::string path = contentPath(dir, f.field->folder, n, f.field->extension, why);
+            if (path.empty())
+                it->second = "bad file name '" + n + "': " + why;
+            else if (const auto no = unreadable(path))
+                it->second = no->missing ? "no file " + file + " in " + dir : file + ": " + no->why;
+        }
+        if (!it->second.empty())
+            errors.push_back(LoadError(f.pos, c.cls->name + "." + f.field->name + ": " + it->second).what());
     }
 }
 
 void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* button, const std::string& dir,
-                 CallCheck mode, std::vector<std::string>& errors) {
+                 CallCheck mode, std::map<std::string, std::string>& files, std::vector<std::string>& errors) {
     for (const auto& c : o.components) {
         for (const auto& f : c.fields)
-            if (!f.field->folder.empty()) checkNamedFiles(c, f, dir, errors);
+            if (!f.field->folder.empty()) checkNamedFiles(c, f, dir, files, errors);
         for (const auto& f : c.fields) {
             const auto& words = f.field->choices;
             const auto* text = std::get_if<std::string>(&f.value);
@@ -148,7 +161,7 @@ void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* b
         if (c.cls == button)
             for (const CallField& f : kButtonCalls) checkCall(t, c, f, mode, errors);
     }
-    for (const auto& child : o.children) checkObject(t, child, button, dir, mode, errors);
+    for (const auto& child : o.children) checkObject(t, child, button, dir, mode, files, errors);
 }
 
 }  // namespace
@@ -156,7 +169,8 @@ void checkObject(const SceneTemplate& t, const ObjectDesc& o, const ClassInfo* b
 void checkTemplate(const SceneTemplate& t, const std::string& contentDir, std::vector<std::string>& errors,
                    CallCheck calls) {
     const ClassInfo* button = Registry::instance().find(typeid(UIButton));
-    for (const auto& r : t.roots) checkObject(t, r, button, contentDir, calls, errors);
+    std::map<std::string, std::string> files;
+    for (const auto& r : t.roots) checkObject(t, r, button, contentDir, calls, files, errors);
 }
 
 }  // namespace ch

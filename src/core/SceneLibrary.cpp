@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/ContentFormat.h"
+#include "core/ContentPath.h"
 #include "core/LoadError.h"
 #include "core/Registry.h"
 #include "core/SceneCheck.h"
@@ -34,8 +35,9 @@ std::unique_ptr<SceneTemplate> SceneLibrary::parseText(const std::string& text, 
 }
 
 std::unique_ptr<SceneTemplate> SceneLibrary::parseFile(const std::string& file, const std::string& contentDir) {
-    const auto text = readTextFile(file);
-    if (!text) throw LoadError(SourcePos{file, 1, 1}, "no such scene file");
+    ReadRefusal refusal;
+    const auto text = readTextFile(file, refusal);
+    if (!text) throw LoadError(SourcePos{file, 1, 1}, refusal.missing ? "no such scene file" : refusal.why);
     return parseText(*text, file, contentDir);
 }
 
@@ -46,7 +48,9 @@ std::vector<std::string> SceneLibrary::sceneLoads(const SceneTemplate& t, const 
         for (const auto& c : o.components)
             for (const auto& scene : c.cls->scenes) {
                 const std::string file = contentDir + "/scenes/" + scene + ".yaml";
-                if (std::filesystem::exists(file)) {
+                // A file that is there but cannot be read says why when it is parsed.
+                std::error_code ec;
+                if (std::filesystem::status(file, ec).type() != std::filesystem::file_type::not_found) {
                     found.push_back(scene);
                 } else {
                     errors.push_back(LoadError(c.pos, c.cls->name + " loads scene '" + scene +
@@ -77,15 +81,20 @@ void SceneLibrary::parseOrThrow(Entry& e, const std::string& name, const std::st
     e.loads.clear();
     e.loadProblems.clear();
     e.parsed = true;
-    const std::string file = contentDir + "/scenes/" + name + ".yaml";
-    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-    if (!plain) {
-        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "bad scene name '" + name + "'").what());
+    std::string file = contentDir + "/scenes/" + name + ".yaml";
+    std::string why = name.find('/') == std::string::npos ? "" : "a path (scenes are files directly in scenes/)";
+    if (why.empty()) file = contentPath(contentDir, "scenes", name, ".yaml", why);
+    if (!why.empty()) {
+        e.errors.push_back(
+            LoadError(SourcePos{contentDir + "/scenes/" + name + ".yaml", 1, 1}, "bad scene name '" + name + "': " + why)
+                .what());
         return;
     }
-    const auto text = std::filesystem::exists(file) ? readTextFile(file) : std::nullopt;
+    ReadRefusal refusal;
+    const auto text = readTextFile(file, refusal);
     if (!text) {
-        e.errors.push_back(LoadError(SourcePos{file, 1, 1}, "no scene named '" + name + "'").what());
+        e.errors.push_back(
+            LoadError(SourcePos{file, 1, 1}, refusal.missing ? "no scene named '" + name + "'" : refusal.why).what());
         return;
     }
     e.scene = parseText(*text, file, contentDir, e.errors);
@@ -191,8 +200,8 @@ bool SceneLibrary::takeFinishedParses() {
 std::vector<std::string> SceneLibrary::catalogue() const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ + "/scenes", ec))
-        if (entry.path().extension() == ".yaml") names.push_back(entry.path().stem().string());
+    for (std::filesystem::directory_iterator it(contentDir_ + "/scenes", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".yaml") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -97,7 +97,7 @@ const Hostile kRows[] = {
      ":60:5: more than 200000 objects once its prefabs are expanded", 2, "--frames 240", 0},
     {"SceneOverSixteenMegabytes", "scenes/Huge.yaml",
      repeated("objects:\n", "  - {name: Crate, position: [1.5, 2.5, 3.5]}\n", (size_t(16) << 20) + 1),
-     ": 17 MB of text, more than the 16 MB a content file may have", 2, "--frames 240", 0},
+     ":1:1: larger than 16 MB, the most a content file may hold", 2, "--frames 240", 0},
     {"FpsNaN", nullptr, nullptr, "crudehaul: --fps: expected a number from 0 to 1000, not \"nan\" (see --help)", -1,
      "--fps nan --frames 1", 2},
     {"SecondsNaN", nullptr, nullptr,

@@ -31,6 +31,7 @@
 #include "core/ContentLimits.h"
 #include "core/LoadError.h"
 #include "core/Numbers.h"
+#include "core/TextFile.h"
 
 namespace ch {
 
@@ -213,11 +214,10 @@ AnimationClipSet parseAnimationClipText(const std::string& text, const std::stri
 }
 
 AnimationClipSet parseAnimationClipFile(const std::string& path, const std::string& defaultName) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(SourcePos{path, 1, 1}, "no such animation file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseAnimationClipText(text.str(), path, defaultName);
+    ReadRefusal refusal;
+    const auto text = readTextFile(path, refusal);
+    if (!text) throw LoadError(SourcePos{path, 1, 1}, refusal.missing ? "no such animation file" : refusal.why);
+    return parseAnimationClipText(*text, path, defaultName);
 }
 
 }  // namespace ch

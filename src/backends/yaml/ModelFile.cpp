@@ -13,6 +13,8 @@
 #include "backends/yaml/ContentSize.h"
 #include "core/ContentLimits.h"
 #include "core/LoadError.h"
+#include "core/TextFile.h"
+#include "core/mesh/Model.h"
 
 namespace ch {
 
@@ -124,17 +126,26 @@ Model parseModelText(const std::string& text, const std::string& file) {
     const YAML::Node parts = doc["parts"];
     if (!parts.IsSequence() || parts.size() == 0)
         throw LoadError(posOf(file, parts.IsDefined() ? parts : doc), "'parts' must be a list of at least one part");
+    if (parts.size() > kModelPartLimit)
+        throw LoadError(posOf(file, parts), std::to_string(parts.size()) + " parts, more than the " +
+                                                std::to_string(kModelPartLimit) + " a model may have");
     Model m;
-    for (const YAML::Node& p : parts) m.parts.push_back(part(file, p));
+    size_t vertices = 0;
+    for (const YAML::Node& n : parts) {
+        m.parts.push_back(part(file, n));
+        vertices += unitMesh(m.parts.back().primitive).vertexCount();
+        if (vertices > kModelVertexLimit)
+            throw LoadError(posOf(file, n), "more than the " + std::to_string(kModelVertexLimit) +
+                                                " vertices a model may have, from this part on");
+    }
     return m;
 }
 
 Model parseModelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open model file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseModelText(ss.str(), path);
+    ReadRefusal refusal;
+    const auto text = readTextFile(path, refusal);
+    if (!text) throw LoadError(path + ": cannot open model file (" + refusal.why + ")");
+    return parseModelText(*text, path);
 }
 
 }  // namespace ch

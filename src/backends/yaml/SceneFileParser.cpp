@@ -15,8 +15,10 @@
 
 #include "backends/yaml/ContentSize.h"
 #include "core/ContentLimits.h"
+#include "core/ContentPath.h"
 #include "core/LoadError.h"
 #include "core/Registry.h"
+#include "core/TextFile.h"
 #include "core/audio/AudioLibrary.h"
 
 namespace ch {
@@ -387,19 +389,19 @@ private:
 
     const ObjectDesc& prefab(const std::string& name, const SourcePos& where) {
         if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-        if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0)
-            throw LoadError(where, "bad prefab name '" + name + "'");
+        std::string why;
+        const std::string file = contentPath(contentDir_, "prefabs", name, ".yaml", why);
+        if (file.empty()) throw LoadError(where, "bad prefab name '" + name + "': " + why);
         if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
             std::string chain;
             for (auto& s : stack_) chain += s + " -> ";
             throw LoadError(where, "prefab '" + name + "' includes itself (" + chain + name + ")");
         }
-        const std::string file = prefabFile(name);
-        std::ifstream in(file);
-        if (!in) throw LoadError(where, "no prefab '" + name + "' (" + file + " not found)");
-        std::stringstream text;
-        text << in.rdbuf();
-        YAML::Node doc = load(text.str(), file);
+        ReadRefusal refusal;
+        const auto text = readTextFile(file, refusal);
+        if (!text && refusal.missing) throw LoadError(where, "no prefab '" + name + "' (" + file + " not found)");
+        if (!text) throw LoadError(where, "prefab '" + name + "': " + file + ": " + refusal.why);
+        YAML::Node doc = load(*text, file);
         if (!doc.IsMap() || !doc["prefab"] || doc.size() != 1)
             throw LoadError(posOf(file, doc), "a prefab file is a map with the single key 'prefab'");
         FileTree t;

@@ -12,8 +12,9 @@
 namespace ch::ads {
 
 std::vector<AdCreative> parseAdCreativeFile(const std::string& path) {
-    const auto text = readTextFile(path);
-    if (!text) throw LoadError(path + ": cannot be read");
+    ReadRefusal refusal;
+    const auto text = readTextFile(path, refusal);
+    if (!text) throw LoadError(path + ": " + refusal.why);
     return ContentFormat::get().ads(*text, path);
 }
 
@@ -23,8 +24,11 @@ const std::vector<AdCreative>& adCatalogue(const std::string& dir) {
     std::vector<AdCreative>& all = cache[dir];
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+    // Anything but a folder is read, so a FIFO or a link loop is said to be left out.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (!it->is_directory(statError) && it->path().extension() == ".yaml") files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         try {

@@ -13,6 +13,8 @@ public:
     // Throws LoadError ("file:line:column: message") for a missing or bad file.
     static std::shared_ptr<const AnimationClipSet> get(const std::string& name);
     static std::string pathOf(const std::string& name);
+    // The running game's content folder ("content" when none runs).
+    static std::string contentDir();
     // Forgets every parsed file (tests; a designer's reload).
     static void clear();
 };

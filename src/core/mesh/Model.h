@@ -20,6 +20,12 @@ const char* primitiveName(Primitive p);
 // and a cone 1 across and 1 tall along +y, a plane 1 x 1 facing +y).
 const MeshData& unitMesh(Primitive p);
 
+// The most a model file may hold, far above the game's largest (48 parts,
+// see content/README.md): a model is drawn and collided as one mesh, and a
+// file of a million parts would take gigabytes before the first frame.
+constexpr size_t kModelPartLimit = 1000;
+constexpr size_t kModelVertexLimit = 65536;
+
 struct ModelPart {
     Primitive primitive = Primitive::Box;
     vec3 size{1.0f};

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/ContentFormat.h"
+#include "core/ContentPath.h"
 #include "core/Engine.h"
 #include "core/LoadError.h"
 #include "core/TextFile.h"
@@ -29,8 +30,12 @@ const Model* ModelLibrary::find(const std::string& name, std::string& error) {
     if (it == byPath_.end()) {
         Entry e;
         try {
-            const auto text = readTextFile(path);
-            if (!text) throw LoadError(path + ": cannot open model file");
+            std::string why;
+            if (contentPath(contentDir(), "models", name, ".yaml", why).empty())
+                throw LoadError(SourcePos{path, 1, 1}, "bad model name '" + name + "': " + why);
+            ReadRefusal refusal;
+            const auto text = readTextFile(path, refusal);
+            if (!text) throw LoadError(SourcePos{path, 1, 1}, refusal.missing ? "cannot open model file" : refusal.why);
             e.model = std::make_unique<Model>(ContentFormat::get().model(*text, path));
             e.model->name = name;
         } catch (const LoadError& err) {

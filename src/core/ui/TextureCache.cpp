@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ContentPath.h"
 #include "core/Engine.h"
 #include "core/ui/ImageDecoder.h"
 
@@ -28,7 +29,9 @@ uint32_t TextureCache::load(const std::string& name) {
     auto tex = std::make_unique<Texture>();
     tex->name = name;
     std::string error;
-    if (!ImageDecoder::get().decode(path, tex->width, tex->height, tex->pixels, error)) {
+    if (contentPath(contentDir(), "textures", name, "", error).empty())
+        error = contentDir() + "/textures: bad texture name '" + name + "': " + error;
+    if (!error.empty() || !ImageDecoder::get().decode(path, tex->width, tex->height, tex->pixels, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         byPath_[path] = 0;
         return 0;

@@ -140,8 +140,12 @@ bool PrefStore::commit(std::map<std::string, PrefValue> batch) {
     if (!failing_) {
         std::string keys;
         for (const std::string& k : pendingKeys()) keys += (keys.empty() ? "" : ", ") + k;
-        std::fprintf(stderr, "crudehaul: could not save %zu changed preference(s) (%s), keeping them and retrying: %s\n",
-                     pending_.size(), keys.c_str(), error.c_str());
+        if (storage_->neverSaves())
+            std::fprintf(stderr, "crudehaul: %zu changed preference(s) (%s) are not saved: %s\n", pending_.size(),
+                         keys.c_str(), error.c_str());
+        else
+            std::fprintf(stderr, "crudehaul: could not save %zu changed preference(s) (%s), keeping them and retrying: %s\n",
+                         pending_.size(), keys.c_str(), error.c_str());
         failing_ = true;
     }
     return false;

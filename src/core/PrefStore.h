@@ -27,6 +27,9 @@ public:
     // Why changes cannot be saved at the moment, in a few words a player
     // understands ("disk full"); empty while they can.
     virtual std::string saveProblem() const { return {}; }
+    // True when no change will ever be saved (a file left as it is because a
+    // newer version wrote it): nothing is retried in vain.
+    virtual bool neverSaves() const { return false; }
 };
 
 struct PrefError : std::runtime_error {

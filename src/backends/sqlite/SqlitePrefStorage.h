@@ -74,6 +74,7 @@ public:
     // Why this version leaves the file as it is, one line naming it; empty when it
     // writes the file.
     const std::string& keptAsIs() const { return keptAsIs_; }
+    bool neverSaves() const override { return !keptAsIs_.empty(); }
 
     static constexpr int64_t kWalReserveBytes = 64 * 1024;
     static constexpr int64_t kDbChunkBytes = 32 * 1024;

@@ -319,6 +319,8 @@ TEST(SqlitePrefStore, AFileThisVersionCannotReadOrWriteIsLeftAsItIsAndPlayGoesOn
         store.reset();
         err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("lost at exit (H, P)"), std::string::npos) << err;
+        EXPECT_NE(err.find("(H, P) are not saved"), std::string::npos) << err;
+        EXPECT_EQ(err.find("retrying"), std::string::npos) << "no retry can save them: " << err;
         EXPECT_TRUE(test::readBytes(path) == bytes) << "the file was written";
         EXPECT_EQ(dir.names(), names);
     }

@@ -4,7 +4,9 @@
 // one clear line naming the file, never a hang, a crash or the memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -197,13 +199,20 @@ std::string expand(std::string line, const Folder& f) {
 class HostileFiles : public ::testing::TestWithParam<Attack> {
 protected:
     void SetUp() override {
-        folder.root = fs::path(::testing::TempDir()) / "crudehaul-hostile-files" / GetParam().name;
+        // A folder of each test's own: ctest runs the check and the start of a row at once.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        folder.root = fs::path(::testing::TempDir()) / ("crudehaul-hostile-files-" + std::to_string(getpid())) / test;
         fs::remove_all(folder.root);
         folder.content = folder.root / "content";
         fs::create_directories(folder.content / "scenes");
         GetParam().make(folder);
     }
-    void TearDown() override { fs::remove_all(folder.root); }
+    void TearDown() override {
+        fs::remove_all(folder.root);
+        std::error_code empty;
+        fs::remove(folder.root.parent_path(), empty);  // the last test of this run to go
+    }
     Folder folder;
 };
 

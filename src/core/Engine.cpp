@@ -270,6 +270,8 @@ void Engine::frame(double realDt) {
     if (!parsingAhead_ && frameCount > 0) {
         parsingAhead_ = true;
         library_->prefetchAll();
+    } else if (parsingAhead_) {
+        library_->parseAhead();
     }
     const double gameDt = advanceTime(realDt);
     ++frameCount;
@@ -314,7 +316,10 @@ void Engine::frame(double realDt) {
 
     // 5. A scene load asked for during this frame; the new scene's first
     // per-frame steps run before its first picture and its first touch.
-    if (!pendingLoad_.empty()) {
+    // With a player at the screen the main thread never waits for a parse
+    // ahead: the load waits, frames go on (a run on the simulated clock must
+    // repeat exactly, and has nobody to keep waiting).
+    if (!pendingLoad_.empty() && (config_.simulatedClock || library_->readyFor(pendingLoad_))) {
         const std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
         try {

@@ -267,7 +267,7 @@ void Engine::frame(double realDt) {
     // The first frame's picture is up; the other scenes parse while it
     // shows. Not before: on a phone's few cores the parse would hold that
     // picture back.
-    if (!parsingAhead_ && frameCount > 0) {
+    if (!parsingAhead_ && frameCount > 0 && config_.parseAhead) {
         parsingAhead_ = true;
         library_->prefetchAll();
     } else if (parsingAhead_) {

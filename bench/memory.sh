@@ -2,9 +2,10 @@
 # The game's memory against the floor: the floor program (an SDL2 window, a
 # GL context and one cleared frame: tools/memfloor) and the game, the idle
 # main menu and levels of mode 1 on the autopilot, each run alone on the same
-# pinned cores under one Xvfb at 1280x720 and sampled from outside every 20 ms.
-# Prints one markdown table (steady figures: the median of the last quarter
-# of each run; peak: the highest sample) and a line per goal met or missed
+# pinned cores under one Xvfb at 1280x720 and sampled from outside every 20 ms,
+# after an unmeasured run that warms the shader caches. Prints one markdown
+# table (steady figures: the median of the last quarter of each run; peak: the
+# highest sample) and a line per goal met or missed
 # (figures are reported, never judged: the exit status is 0 whatever they are).
 #   bash bench/memory.sh [BUILD_DIR] [MENU_SECONDS] [LEVEL_SECONDS] [LEVELS]
 # LEVELS is a list such as "1 4 10" (default: 1 to 10). CORES=13,14 pins to
@@ -41,6 +42,9 @@ run() {  # NAME SECONDS COMMAND...
   wait "$pid" || { echo "memory: $name failed:" >&2; cat "$tmp/$name.err" >&2; exit 1; }
   echo "$name $(mem_figures "$tmp/$name.mem") $(mem_peak_time "$tmp/$name.mem")" >>"$tmp/figures"
 }
+# Unmeasured: a fresh build compiles its shaders once and keeps them in the
+# shader caches; the GL compiler's own tables would be counted otherwise.
+"$exe" "${quality[@]}" --demo-level 1 --frames 5 >/dev/null 2>&1 || true
 run floor 3 "$floor" --seconds 3 --size 1280x720
 run menu "$menu_s" "$exe" --prefs "$tmp/menu.sqlite3" "${quality[@]}" --seconds "$menu_s"
 for n in $levels; do

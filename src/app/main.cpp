@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
     config.contentDir = contentDir;
     config.headless = headless;
     config.simulatedClock = headless;
+    config.repeatable = !script.empty() || frames >= 0;
     config.adTests = adTests;
     if (demo) config.bootScene = "TestTrack";
     if (!sceneName.empty()) config.bootScene = sceneName;

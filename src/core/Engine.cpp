@@ -317,9 +317,10 @@ void Engine::frame(double realDt) {
     // 5. A scene load asked for during this frame; the new scene's first
     // per-frame steps run before its first picture and its first touch.
     // With a player at the screen the main thread never waits for a parse
-    // ahead: the load waits, frames go on (a run on the simulated clock must
-    // repeat exactly, and has nobody to keep waiting).
-    if (!pendingLoad_.empty() && (config_.simulatedClock || library_->readyFor(pendingLoad_))) {
+    // ahead: the load waits, frames go on (a repeatable run has nobody to
+    // keep waiting).
+    const bool repeatable = config_.repeatable || config_.simulatedClock;
+    if (!pendingLoad_.empty() && (repeatable || library_->readyFor(pendingLoad_))) {
         const std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
         try {

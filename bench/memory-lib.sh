@@ -1,4 +1,6 @@
-# Memory of a running process, sampled from outside: source this file, then
+# Memory of a running process, sampled from outside (bench/memory.sh; the
+# per-level bench can call the same): source this file, then
+#   mem_floor BUILD_DIR      # the floor program's "rss anon file" (MiB), run here and now
 #   mem_watch PID FILE &     # one line per 20 ms until PID ends: ms VmRSS RssAnon RssFile (KiB)
 #   mem_figures FILE         # "rss anon file peak_rss peak_anon" in MiB: steady
 #                            # (median of the last quarter of the run) and peak
@@ -37,4 +39,17 @@ mem_figures() {  # FILE
 # When in the run the anonymous memory peaked, in ms from the start of the watch.
 mem_peak_time() {  # FILE
   awk '$3 > pa { pa = $3; at = $1 } END { print at + 0 }' "$1"
+}
+
+# The floor under the same display and cores: "rss anon file" in MiB of the
+# floor program (tools/memfloor) holding its window for SECONDS (default 3).
+mem_floor() {  # BUILD_DIR [SECONDS] [WxH]
+  local out pid
+  out=$(mktemp)
+  "$1/tools/memfloor/crudehaul_memfloor" --seconds "${2:-3}" --size "${3:-1280x720}" >/dev/null 2>&1 &
+  pid=$!
+  mem_watch "$pid" "$out"
+  wait "$pid" || { rm -f "$out"; echo "memory: the floor program failed" >&2; return 1; }
+  mem_figures "$out" | cut -d' ' -f1-3
+  rm -f "$out"
 }

@@ -30,7 +30,9 @@ public:
     // further than the boot card.
     // Afterwards only NAME and the scenes its classes load keep their
     // templates (those are parsed ahead again); the others are dropped and
-    // parsed again when needed. The reference lasts until the next call.
+    // parsed again when needed. A parse of one of those still running on the
+    // worker is not waited for: it ends on its own and its template goes
+    // then. The reference lasts until the next call.
     const SceneTemplate& get(const std::string& name);
     // Starts parsing ahead, on a worker while the boot card shows, the scenes
     // reachable from those loaded so far: one at a time (a mode scene's parse

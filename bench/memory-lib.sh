@@ -18,7 +18,7 @@ mem_watch() {  # PID FILE
         RssFile:) file=$v ;;
       esac
     done <"/proc/$pid/status" 2>/dev/null || break
-    [ -n "$rss" ] && echo "$(( (${EPOCHREALTIME/./} - t0) / 1000 )) $rss $anon $file" >>"$out"
+    [ -n "$rss" ] && [ -n "$anon" ] && [ -n "$file" ] && echo "$(( (${EPOCHREALTIME/./} - t0) / 1000 )) $rss $anon $file" >>"$out"
     sleep 0.02
   done
 }

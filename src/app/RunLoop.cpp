@@ -42,6 +42,7 @@ RunLoop::RunLoop(RunOptions options, PrefStore& prefs, Backends backends, RunSta
     config.contentDir = options_.contentDir;
     config.headless = options_.headless;
     config.simulatedClock = options_.headless;
+    config.repeatable = !options_.script.empty() || options_.frames >= 0;
     config.adTests = options_.adTests;
     if (options_.demo) config.bootScene = "TestTrack";
     if (!options_.bootScene.empty()) config.bootScene = options_.bootScene;

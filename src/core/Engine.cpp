@@ -267,9 +267,11 @@ void Engine::frame(double realDt) {
     // The first frame's picture is up; the other scenes parse while it
     // shows. Not before: on a phone's few cores the parse would hold that
     // picture back.
-    if (!parsingAhead_ && frameCount > 0) {
+    if (!parsingAhead_ && frameCount > 0 && config_.parseAhead) {
         parsingAhead_ = true;
         library_->prefetchAll();
+    } else if (parsingAhead_) {
+        library_->parseAhead();
     }
     const double gameDt = advanceTime(realDt);
     ++frameCount;
@@ -314,7 +316,11 @@ void Engine::frame(double realDt) {
 
     // 5. A scene load asked for during this frame; the new scene's first
     // per-frame steps run before its first picture and its first touch.
-    if (!pendingLoad_.empty()) {
+    // With a player at the screen the main thread never waits for a parse
+    // ahead: the load waits, frames go on (a repeatable run has nobody to
+    // keep waiting).
+    const bool repeatable = config_.repeatable || config_.simulatedClock;
+    if (!pendingLoad_.empty() && (repeatable || library_->readyFor(pendingLoad_))) {
         const std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
         try {

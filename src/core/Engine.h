@@ -59,6 +59,13 @@ struct EngineConfig {
     double hiddenWaitSeconds = 0.25;
     std::time_t clockStart = 0;   // simulated clock's start; 0 = the system clock at start
     bool headless = false;
+    // Once the first picture is up, the scenes reachable next are parsed on a
+    // worker; a test that drives one scene has no use for them.
+    bool parseAhead = true;
+    // Frames step a fixed time and the run must repeat exactly (scripts,
+    // --frames): a load that needs a parse still running on the worker waits
+    // for it instead of waiting a few frames. Runs on the simulated clock are.
+    bool repeatable = false;
     // The settings' AD TESTS button is for checking the advertising, not for
     // players: a developer build or --ad-tests shows it.
 #ifdef CRUDEHAUL_DEVELOPER

@@ -111,7 +111,9 @@ SceneLibrary::Entry& SceneLibrary::parsed(const std::string& name, bool needTemp
     if (e->job) {
         auto job = std::move(e->job);
         pool_->finish(job);  // runs it here if no worker has begun it
+        if (e->unwanted && !needTemplate) e->scene.reset();
     }
+    e->unwanted = false;
     if (!e->parsed || (needTemplate && !e->scene && e->errors.empty())) parseInto(*e, name, contentDir_, needTemplate);
     return *e;
 }
@@ -154,10 +156,22 @@ void SceneLibrary::keepNear(const std::string& name, const Entry& current) {
     near_ = {name};
     near_.insert(current.loads.begin(), current.loads.end());
     for (auto& [scene, e] : entries_) {
-        if (near_.count(scene)) continue;
-        // A running parse writes into the entry; one never begun never counts as done.
-        if (e->job && pool_->cancel(e->job)) parsesRunning_.fetch_sub(1, std::memory_order_release);
-        e->job.reset();
+        if (near_.count(scene)) {
+            e->unwanted = false;
+            continue;
+        }
+        if (e->job) {
+            // One never begun never counts as done. One a worker runs is not
+            // waited for: the player did not ask for it. It writes into the
+            // entry, which drops the template once the parse is over.
+            if (pool_->dropIfQueued(e->job)) {
+                parsesRunning_.fetch_sub(1, std::memory_order_release);
+            } else if (!pool_->done(e->job)) {
+                e->unwanted = true;
+                continue;
+            }
+            e->job.reset();
+        }
         e->scene.reset();
     }
     if (!pool_) return;  // nothing parses ahead before prefetchAll()
@@ -209,11 +223,44 @@ std::vector<std::string> SceneLibrary::catalogue() const {
 void SceneLibrary::prefetchAll() {
     if (!pool_) {
         ContentFormat::get().prepare();
-        pool_ = std::make_unique<WorkerPool>();
+        pool_ = std::make_unique<WorkerPool>(1);
     }
-    for (const std::string& name : catalogue())
-        if (!entries_.count(name) || !entries_[name]->parsed) submitParse(name);
     settling_ = true;
+    parseAhead();
+}
+
+void SceneLibrary::collectFinished() {
+    for (auto& [name, e] : entries_) {
+        if (!e->job || !pool_->done(e->job)) continue;
+        e->job.reset();
+        if (e->unwanted) e->scene.reset();
+        e->unwanted = false;
+    }
+}
+
+std::optional<std::string> SceneLibrary::nextAhead() const {
+    // Breadth first from the scenes loaded so far: the nearest first.
+    std::vector<std::string> todo = loaded_;
+    std::set<std::string> reached(todo.begin(), todo.end());
+    for (size_t i = 0; i < todo.size(); ++i) {
+        const auto it = entries_.find(todo[i]);
+        if (it == entries_.end() || !it->second->parsed) return todo[i];
+        for (const auto& next : it->second->loads)
+            if (reached.insert(next).second) todo.push_back(next);
+    }
+    return std::nullopt;
+}
+
+void SceneLibrary::parseAhead() {
+    if (!pool_) return;
+    collectFinished();
+    if (parsing() || !settling_) return;  // one at a time; once settled, keepNear asks for what is near
+    if (const auto next = nextAhead()) submitParse(*next);
+}
+
+bool SceneLibrary::readyFor(const std::string&) const {
+    if (!settling_ || !pool_ || pool_->workers() == 0) return true;
+    return !parsing() && !nextAhead();
 }
 
 }  // namespace ch

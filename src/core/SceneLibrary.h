@@ -30,12 +30,25 @@ public:
     // further than the boot card.
     // Afterwards only NAME and the scenes its classes load keep their
     // templates (those are parsed ahead again); the others are dropped and
-    // parsed again when needed. The reference lasts until the next call.
+    // parsed again when needed. A parse of one of those still running on the
+    // worker is not waited for: it ends on its own and its template goes
+    // then. The reference lasts until the next call.
     const SceneTemplate& get(const std::string& name);
-    // Starts checking every scene file on the pool while the boot card shows;
-    // the scenes near the current one keep their templates, so a later load
-    // only instances (big scenes take a good part of a second to parse).
+    // Starts parsing ahead, on a worker while the boot card shows, the scenes
+    // reachable from those loaded so far: one at a time (a mode scene's parse
+    // tree is tens of megabytes, two at once would double the peak), nearest
+    // first. A scene nothing leads to is not parsed ahead. The scenes near the
+    // current one keep their templates, so a later load only instances (big
+    // scenes take a good part of a second to parse).
     void prefetchAll();
+    // Goes on with the parse ahead: hands the next scene to the worker once
+    // the last is done. Called between frames.
+    void parseAhead();
+    // Whether get(name) can run now without the main thread waiting for a
+    // worker's parse of another scene (the first load after the boot checks
+    // every scene the game needs). Where there is no worker, get() parses
+    // itself and this is always true.
+    bool readyFor(const std::string& name) const;
     // Whether a parse runs on the pool right now.
     bool parsing() const { return parsesRunning_.load(std::memory_order_acquire) != 0; }
     // True once for each batch of parses finished since the last call (a
@@ -65,6 +78,7 @@ private:
         std::vector<std::string> loads;        // the scenes its classes load
         std::vector<std::string> loadProblems; // ones of those with no file
         std::shared_ptr<WorkerPool::Job> job;  // parsing ahead until finished
+        bool unwanted = false;                 // no longer near while a worker parsed it
     };
     static void parseInto(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate);
     static void parseOrThrow(Entry& e, const std::string& name, const std::string& contentDir, bool keepTemplate);
@@ -72,6 +86,8 @@ private:
     void settle();
     void keepNear(const std::string& name, const Entry& current);
     void submitParse(const std::string& name);
+    void collectFinished();
+    std::optional<std::string> nextAhead() const;
 
     std::string contentDir_;
     std::map<std::string, std::shared_ptr<Entry>> entries_;

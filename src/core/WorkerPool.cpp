@@ -69,6 +69,19 @@ bool WorkerPool::cancel(const std::shared_ptr<Job>& job) {
     return false;
 }
 
+bool WorkerPool::dropIfQueued(const std::shared_ptr<Job>& job) {
+    std::lock_guard lock(mutex_);
+    if (job->state != Job::State::Queued) return false;
+    std::erase(queue_, job);
+    job->state = Job::State::Done;
+    return true;
+}
+
+bool WorkerPool::done(const std::shared_ptr<Job>& job) const {
+    std::lock_guard lock(mutex_);
+    return job->state == Job::State::Done;
+}
+
 void WorkerPool::run(Job& job) {
     try {
         job.work();

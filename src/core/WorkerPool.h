@@ -36,6 +36,11 @@ public:
     // a worker runs is waited for (it may write into what the caller frees).
     // True when it was dropped unrun.
     bool cancel(const std::shared_ptr<Job>& job);
+    // The same without waiting: a queued job is dropped unrun (true); one a
+    // worker runs is left to finish (false).
+    bool dropIfQueued(const std::shared_ptr<Job>& job);
+    // Whether `job` has run (or was dropped).
+    bool done(const std::shared_ptr<Job>& job) const;
     unsigned workers() const { return workers_; }
     size_t threadsStarted() const;
 

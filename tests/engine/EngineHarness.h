@@ -16,8 +16,13 @@ inline std::string gameContent() { return CRUDEHAUL_SOURCE_CONTENT; }
 struct EngineHarness {
     // `drawing`: a renderer that counts what it would draw, so the engine lays
     // out pictures and everything that exists only to be seen is computed.
-    explicit EngineHarness(std::string content = fixtureContent(), std::string boot = "Empty", bool drawing = false) {
+    // `parseAhead`: whether the other scenes are parsed on a worker as in the
+    // game (a test driving one level can do without: it saves a mode scene's
+    // parse each run).
+    explicit EngineHarness(std::string content = fixtureContent(), std::string boot = "Empty", bool drawing = false,
+                           bool parseAhead = true) {
         EngineConfig c;
+        c.parseAhead = parseAhead;
         c.contentDir = std::move(content);
         c.bootScene = std::move(boot);
         c.headless = true;

@@ -369,6 +369,64 @@ TEST(ScenePrefetch, FreedMemoryGoesBackAfterLoadsAndParseBatchesOnly) {
     EXPECT_EQ(e.memoryReturns(), afterLoad + 1) << "asked for: at the end of the next quiet frame";
 }
 
+// Hub leads to a Next big enough that its parse takes a good part of a second.
+struct BigNextFolder : HubFolder {
+    explicit BigNextFolder(const char* name) : HubFolder(name, "Small", "Far") {
+        std::string body = "objects:\n";
+        for (int i = 0; i < 40000; ++i) body += "  - { name: O" + std::to_string(i) + ", tag: T }\n";
+        write("Next.yaml", body);
+    }
+};
+
+template <class Done>
+bool framesUntil(EngineHarness& h, Done done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.frames(1);
+    }
+    return done();
+}
+
+// With a player at the screen, the first load after the boot waits for the
+// check of the scenes the game needs while frames go on; the main thread
+// never sits in a parse on the worker.
+TEST(ScenePrefetch, AWindowedLoadWaitsForTheParseAheadWhileFramesGoOn) {
+    const BigNextFolder folder("crudehaul-scene-wait");
+    EngineHarness h(folder.dir.string(), "Hub");
+    EngineConfig c = h.engine->config();
+    c.simulatedClock = false;  // as in a window
+    h.engine = std::make_unique<Engine>(c, h.prefs, std::make_unique<HeadlessWindow>(),
+                                        std::make_unique<HeadlessRenderer>());
+    Engine& e = *h.engine;
+    e.start();
+    h.frames(2);  // Next's parse is handed to the worker
+    ASSERT_TRUE(e.library().parsing());
+    e.requestLoad("Far");
+    h.frames(1);
+    EXPECT_EQ(e.scene().name(), "Hub") << "the load waits while Next is parsed on the worker";
+    EXPECT_TRUE(framesUntil(h, [&] { return e.scene().name() == "Far"; }));
+    EXPECT_FALSE(e.library().parsing()) << "and happens once the parse is done";
+}
+
+// A parse that a load made unwanted runs on without the load waiting for it.
+TEST(ScenePrefetch, ALoadNeverWaitsForTheParseOfASceneItDoesNotLeadTo) {
+    const BigNextFolder folder("crudehaul-scene-unwanted");
+    EngineHarness h(folder.dir.string(), "Hub");
+    Engine& e = *h.engine;
+    e.start();
+    h.frames(2);
+    ASSERT_TRUE(framesUntil(h, [&] { return !e.library().parsing(); }));
+    e.loadNow("Far");  // settles; Far leads nowhere, so Next's template goes
+    e.loadNow("Hub");  // Hub leads to Next: parsed ahead again
+    ASSERT_TRUE(e.library().parsing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the worker is on it
+    e.loadNow("Far");
+    EXPECT_TRUE(e.library().parsing()) << "Far's load waited for Next's parse";
+    EXPECT_TRUE(framesUntil(h, [&] { return !e.library().parsing(); }));
+    ASSERT_EQ(loadErrors(h, "Next"), std::vector<std::string>{});
+    EXPECT_NE(h.find("O39999"), nullptr);
+}
+
 TEST(ScenePrefetch, WithoutParsingAheadEachSceneAnswersForItselfOnly) {
     EngineHarness h(handOffContent(), "Boot");
     h.engine->loadNow("Boot");

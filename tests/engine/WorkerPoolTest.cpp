@@ -82,6 +82,27 @@ TEST(WorkerPool, ACancelledJobIsDroppedUnrunOrWaitedForWhileItRuns) {
     EXPECT_FALSE(queuedRan);
 }
 
+// The main thread lets go of a parse nobody wants any more without waiting
+// for it: the running job is still held back when the call returns.
+TEST(WorkerPool, DroppingARunningJobLeavesItRunningWithoutWaiting) {
+    WorkerPool pool(1);
+    std::atomic<bool> started{false}, release{false}, queuedRan{false};
+    auto running = pool.submit([&] {
+        started = true;
+        while (!release) std::this_thread::sleep_for(1ms);
+    });
+    auto queued = pool.submit([&] { queuedRan = true; });
+    while (!started) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(pool.dropIfQueued(queued)) << "still queued: dropped";
+    EXPECT_TRUE(pool.done(queued));
+    EXPECT_FALSE(pool.dropIfQueued(running)) << "already running: left alone";
+    EXPECT_FALSE(pool.done(running)) << "and not waited for";
+    release = true;
+    pool.finish(running);
+    EXPECT_TRUE(pool.done(running));
+    EXPECT_FALSE(queuedRan);
+}
+
 TEST(WorkerPool, GoingAwayFinishesTheRunningJobAndDropsTheQueued) {
     std::atomic<bool> first{false}, second{false};
     {

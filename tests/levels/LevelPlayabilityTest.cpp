@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/EngineHarness.h"
 #include "levels/LevelDrive.h"
@@ -37,7 +39,7 @@ struct Outcome {
 
 
 Outcome drive(const LevelRun& r) {
-    EngineHarness h(gameContent(), r.mode == 1 ? "Environment" : "Environment2");
+    EngineHarness h(gameContent(), r.mode == 1 ? "Environment" : "Environment2", false, /*parseAhead=*/false);
     drive::openMode(h, r.mode, r.truck);
 
     const std::string world = "Levels/Level" + std::to_string(r.level);
@@ -85,33 +87,44 @@ Outcome drive(const LevelRun& r) {
     return out;
 }
 
-// One test per mode, so the two can run side by side.
-class LevelPlayability : public ::testing::TestWithParam<int> {};
+struct Level {
+    int mode, level;
+};
+void PrintTo(const Level& l, std::ostream* os) { *os << "mode " << l.mode << " level " << l.level; }
 
-TEST_P(LevelPlayability, EveryLevelWithEachTruckFinishesWithTimeToSpare) {
-    const int mode = GetParam();
-    for (int level = 1; level <= 10; ++level)
-        for (int truck = 1; truck <= 3; ++truck) {
-            const LevelRun r{mode, level, truck};
-            Outcome o;
-            try {
-                o = drive(r);
-            } catch (const std::exception& e) {
-                o.why = e.what();
-            }
-            const double spare = o.limit > 0 ? 1.0 - o.seconds / o.limit : 0.0;
-            std::printf("playability: mode %d level %2d truck %d: %s %6.1f s of %4d s (%3.0f%% spare)\n", r.mode,
-                        r.level, r.truck, o.finished ? "finished" : "FAILED  ", o.seconds, o.limit, spare * 100);
-            std::fflush(stdout);
-            EXPECT_TRUE(o.finished) << "mode " << r.mode << " level " << r.level << " truck " << r.truck << ": "
-                                    << o.why;
-            EXPECT_GE(spare, 0.15) << "mode " << r.mode << " level " << r.level << " truck " << r.truck
-                                   << ": the limit leaves a player too little time";
+// One test a level, so ctest runs them side by side.
+class LevelPlayability : public ::testing::TestWithParam<Level> {};
+
+TEST_P(LevelPlayability, EveryTruckFinishesWithTimeToSpare) {
+    const Level l = GetParam();
+    for (int truck = 1; truck <= 3; ++truck) {
+        const LevelRun r{l.mode, l.level, truck};
+        Outcome o;
+        try {
+            o = drive(r);
+        } catch (const std::exception& e) {
+            o.why = e.what();
         }
+        const double spare = o.limit > 0 ? 1.0 - o.seconds / o.limit : 0.0;
+        std::printf("playability: mode %d level %2d truck %d: %s %6.1f s of %4d s (%3.0f%% spare)\n", r.mode, r.level,
+                    r.truck, o.finished ? "finished" : "FAILED  ", o.seconds, o.limit, spare * 100);
+        std::fflush(stdout);
+        EXPECT_TRUE(o.finished) << "mode " << r.mode << " level " << r.level << " truck " << r.truck << ": " << o.why;
+        EXPECT_GE(spare, 0.15) << "mode " << r.mode << " level " << r.level << " truck " << r.truck
+                               << ": the limit leaves a player too little time";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LevelPlayability, ::testing::Values(1, 2),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
+std::vector<Level> everyLevel() {
+    std::vector<Level> all;
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int level = 1; level <= 10; ++level) all.push_back({mode, level});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayability, ::testing::ValuesIn(everyLevel()), [](const auto& info) {
+    return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.level);
+});
 
 }  // namespace
 }  // namespace ch::test

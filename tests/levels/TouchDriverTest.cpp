@@ -262,7 +262,7 @@ std::string at(const RouteTrack& r) {
 
 Outcome drive(int mode, int level) {
     const auto wallFrom = std::chrono::steady_clock::now();
-    EngineHarness h(gameContent(), mode == 1 ? "Environment" : "Environment2");
+    EngineHarness h(gameContent(), mode == 1 ? "Environment" : "Environment2", false, /*parseAhead=*/false);
     drive::openMode(h, mode, 1);
     VehicleScenario::releaseAll();
 

@@ -157,4 +157,35 @@ TEST(UIDraw, TexturesLoadFromContentAndKeepTheirAspect) {
     fs::remove_all(dir);
 }
 
+// Once the renderer holds a picture its pixels go; a later renderer (a new
+// window) gets them read again. What create() made is edited in place and stays.
+TEST(UIDraw, AnUploadedPictureLetsGoOfItsPixelsAndReadsThemAgainWhenAsked) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "crudehaul-ui-release";
+    fs::create_directories(dir / "textures");
+    std::ofstream(dir / "textures" / "strip.png", std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    TextureCache& cache = TextureCache::instance();
+    cache.setContentDir(dir.string());
+    const uint32_t h = cache.load("strip.png");
+    ASSERT_NE(h, 0u);
+    const std::vector<uint8_t> decoded = cache.get(h)->pixels;
+    const uint64_t version = cache.get(h)->version;
+    cache.release(h);
+    EXPECT_TRUE(cache.get(h)->pixels.empty());
+    EXPECT_EQ(cache.get(h)->width, 2) << "the size stays for layout";
+    ASSERT_NE(cache.pixels(h), nullptr);
+    EXPECT_EQ(cache.pixels(h)->pixels, decoded);
+    EXPECT_EQ(cache.get(h)->version, version) << "the same picture: nothing to upload again";
+
+    const uint32_t page = cache.create("@test/page", 2, 2, true);
+    cache.edit(page)->pixels = {1, 2, 3, 4};
+    cache.release(page);
+    EXPECT_EQ(cache.get(page)->pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    cache.release(h);
+    fs::remove_all(dir);
+    EXPECT_EQ(cache.pixels(h), nullptr) << "its file is gone";
+    cache.setContentDir("");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Makes the generated content from content/source: the highland prefab (its
-// ground, roads, traffic, places and forest) and the two mode scenes (their
+// ground, roads, traffic, places and forest, the trees in prefabs of their
+// own) and the two mode scenes (their
 // traffic and levels). With --check it writes nothing and fails, naming the
 // files, when what is committed is not what the source makes.
 #include <CLI/CLI.hpp>
@@ -29,7 +30,16 @@ const char* kMadeBy =
     "# Made by tools/content from content/source: do not edit here, edit the\n"
     "# source and run `cmake --build build --target content` (content/README.md).\n";
 
-std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer& placer) {
+// The forest is most of the highland's text; parsed in one piece its YAML
+// tree alone was some 50 MB while a mode scene loaded. In pieces of their own
+// (prefabs the highland's Forest instances) each piece's tree goes before
+// the next is read.
+constexpr int kForestPieces = 8;
+
+std::string forestPieceName(int k) { return "HighlandForest" + std::to_string(k + 1); }
+
+std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer& placer,
+                     std::vector<std::pair<std::string, std::string>>& files) {
     const SourceFile roadFile = SourceFile::load(src + "/roads.yaml");
     const SourceFile places = SourceFile::load(src + "/places.yaml");
     const SourceFile forest = SourceFile::load(src + "/forest.yaml");
@@ -82,9 +92,25 @@ std::string highland(const std::string& src, RoadNet& roads, Land& land, Placer&
         if (place["children"] && !place["position"]) place["children"] = placer.place(places, p["children"]);
         kids.push_back(place);
     }
+    const YAML::Node grown = growForest(forest, land, roads, placer);
+    YAML::Node pieces(YAML::NodeType::Sequence);
+    for (int k = 0; k < kForestPieces; ++k) {
+        YAML::Node part(YAML::NodeType::Sequence);
+        for (size_t i = grown.size() * size_t(k) / kForestPieces; i < grown.size() * size_t(k + 1) / kForestPieces; ++i)
+            part.push_back(grown[i]);
+        YamlText piece;
+        piece.line("prefab:");
+        piece.line("  name: Trees" + std::to_string(k + 1));
+        piece.line("  children:");
+        piece.objects(part, 4);
+        files.push_back({"prefabs/" + forestPieceName(k) + ".yaml", std::string(kMadeBy) + piece.text()});
+        YAML::Node instance(YAML::NodeType::Map);
+        instance["prefab"] = forestPieceName(k);
+        pieces.push_back(instance);
+    }
     YAML::Node trees(YAML::NodeType::Map);
     trees["name"] = "Forest";
-    trees["children"] = growForest(forest, land, roads, placer);
+    trees["children"] = pieces;
     kids.push_back(trees);
     YamlText out;
     out.line("prefab:");
@@ -131,7 +157,9 @@ int main(int argc, char** argv) {
         placer.setSolids(SourceFile::load(src + "/solids.yaml"));
         placer.setRoads(&roads);
         std::vector<std::pair<std::string, std::string>> files;
-        files.push_back({"prefabs/Highland.yaml", highland(src, roads, land, placer)});
+        std::vector<std::pair<std::string, std::string>> forest;
+        files.push_back({"prefabs/Highland.yaml", highland(src, roads, land, placer, forest)});
+        files.insert(files.end(), forest.begin(), forest.end());
         files.push_back({"scenes/Environment.yaml",
                          std::string(kMadeBy) + makeMode(mode1, src + "/Environment.frame.yaml", land, roads, placer)});
         files.push_back({"scenes/Environment2.yaml",

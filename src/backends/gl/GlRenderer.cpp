@@ -564,11 +564,14 @@ void GlRenderer::dropSceneTarget() {
 
 unsigned GlRenderer::textureFor(uint32_t handle) {
     Impl& d = *impl_;
-    const Texture* t = TextureCache::instance().get(handle);
-    if (!t || t->pixels.empty() || t->width <= 0 || t->height <= 0) return d.white;
+    TextureCache& cache = TextureCache::instance();
+    const Texture* t = cache.get(handle);
+    if (!t || t->width <= 0 || t->height <= 0) return d.white;
     if (d.textures.size() <= handle) d.textures.resize(size_t(handle) + 1);
     GpuTexture& g = d.textures[handle];
     if (g.tex && g.version == t->version) return g.tex;
+    t = cache.pixels(handle);
+    if (!t || t->pixels.empty()) return g.tex ? g.tex : d.white;
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -594,6 +597,7 @@ unsigned GlRenderer::textureFor(uint32_t handle) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     g.version = t->version;
     g.pixelExact = t->pixelExact;
+    cache.release(handle);
     return g.tex;
 }
 

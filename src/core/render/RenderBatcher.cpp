@@ -325,13 +325,20 @@ void RenderBatcher::addItem(const Component& c, Kind kind) {
         it.texture = mr.texture;
         it.size = mr.size;
         it.transparent = mr.color.a < 1.0f;
-        const uint32_t tex = mr.texture.empty() ? 0 : TextureCache::instance().load(mr.texture);
+        // Most of the world's pictures (the signs) are out of view for a long
+        // time or for good: they keep no pixels here until the renderer asks.
+        const auto worldTexture = [](const std::string& name) {
+            const uint32_t h = TextureCache::instance().load(name);
+            TextureCache::instance().release(h);
+            return h;
+        };
+        const uint32_t tex = mr.texture.empty() ? 0 : worldTexture(mr.texture);
         Primitive prim;
         if (mr.mesh == "model") {
             if (const Model* m = ModelLibrary::instance().get(mr.model)) {
                 const mat4 scale = glm::scale(mat4(1.0f), mr.size);
                 for (const ModelPart& part : m->parts) {
-                    const uint32_t ptex = part.texture.empty() ? tex : TextureCache::instance().load(part.texture);
+                    const uint32_t ptex = part.texture.empty() ? tex : worldTexture(part.texture);
                     place(uint32_t(part.primitive), ptex, it.transparent || part.color.a < 1.0f,
                           scale * part.matrix(), part.color, part.tint);
                 }

@@ -36,6 +36,7 @@ uint32_t TextureCache::load(const std::string& name) {
         byPath_[path] = 0;
         return 0;
     }
+    tex->file = path;
     textures_.push_back(std::move(tex));
     ++version_;
     uint32_t h = maxHandle();
@@ -59,6 +60,24 @@ uint32_t TextureCache::create(const std::string& name, int width, int height, bo
 const Texture* TextureCache::get(uint32_t handle) const {
     if (handle == 0 || handle > textures_.size()) return nullptr;
     return textures_[handle - 1].get();
+}
+
+const Texture* TextureCache::pixels(uint32_t handle) {
+    Texture* t = edit(handle);
+    if (!t || !t->pixels.empty() || t->file.empty()) return t;
+    int w = 0, h = 0;
+    std::string error;
+    if (!ImageDecoder::get().decode(t->file, w, h, t->pixels, error) || w != t->width || h != t->height) {
+        std::fprintf(stderr, "%s\n", error.empty() ? (t->file + ": changed while the game ran").c_str() : error.c_str());
+        t->pixels.clear();
+        return nullptr;
+    }
+    return t;
+}
+
+void TextureCache::release(uint32_t handle) {
+    Texture* t = edit(handle);
+    if (t && !t->file.empty()) std::vector<uint8_t>().swap(t->pixels);
 }
 
 Texture* TextureCache::edit(uint32_t handle) {

@@ -21,6 +21,10 @@
 //     pixel-aligned). Others are pictures: GL_LINEAR, clamp to edge.
 //   - A texture with `pixels` empty (a file that failed to load) is never handed
 //     out by load(); the renderer will not see it in a quad.
+//   - Once uploaded, call release(h): a picture read from a file lets go of
+//     its pixels (the driver holds its own copy; these were a good part of a
+//     level's heap). get(h) then has the size and version but no pixels;
+//     pixels(h) reads the file again for a renderer that needs them later.
 //
 // For the UI: load(name) reads content/textures/<name> once (PNG and the
 // other formats stb_image reads); create() makes a blank texture the caller
@@ -42,6 +46,7 @@ struct Texture {
     uint64_t version = 1;         // bumped on every change
     bool pixelExact = false;      // drawn 1:1 (font pages)
     bool coverage = false;        // one byte a texel: the alpha of white (font pages)
+    std::string file;             // where a picture read by load() came from; empty for create()
 };
 
 class TextureCache {
@@ -59,6 +64,12 @@ public:
     // A new blank coverage texture (transparent white) of the given size.
     uint32_t create(const std::string& name, int width, int height, bool pixelExact);
     const Texture* get(uint32_t handle) const;
+    // get() with the pixels there: a released picture is read from its file
+    // again. Null when there is no such texture or its file cannot be read now.
+    const Texture* pixels(uint32_t handle);
+    // The renderer holds the texture now: a picture read from a file drops its
+    // pixels (textures made with create() keep theirs, they are edited in place).
+    void release(uint32_t handle);
     // Write access to the pixels; call touch() when done so the renderer uploads them.
     Texture* edit(uint32_t handle);
     void touch(uint32_t handle);

@@ -27,8 +27,10 @@
 #include <set>
 #include <sstream>
 
+#include "backends/yaml/YamlDocument.h"
 #include "core/LoadError.h"
 #include "core/Numbers.h"
+#include "core/PrintableText.h"
 
 namespace ch {
 
@@ -84,7 +86,7 @@ private:
     float number(const YAML::Node& n, const char* what) const {
         if (!n.IsScalar()) fail(n, std::string("'") + what + "' must be a number");
         if (const auto v = parseFloat(n.Scalar())) return *v;
-        fail(n, std::string("'") + what + "' must be a number, got \"" + n.Scalar() + "\"");
+        fail(n, std::string("'") + what + "' must be a number, got " + quotedText(n.Scalar()));
     }
 
     AnimationClip clip(const YAML::Node& n, const std::string& defaultName) {
@@ -191,13 +193,7 @@ private:
 
 AnimationClipSet parseAnimationClipText(const std::string& text, const std::string& fileLabel,
                                         const std::string& defaultName) {
-    YAML::Node doc;
-    try {
-        doc = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
-        throw LoadError(SourcePos{fileLabel, e.mark.line < 0 ? 1 : e.mark.line + 1, e.mark.column < 0 ? 1 : e.mark.column + 1},
-                        "malformed YAML: " + e.msg);
-    }
+    const YAML::Node doc = loadYamlDocument(text, fileLabel);
     try {
         return ClipParser(fileLabel).file(doc, defaultName);
     } catch (const LoadError&) {

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/yaml/YamlDocument.h"
 #include "core/LoadError.h"
+#include "core/PrintableText.h"
 
 namespace ch {
 
@@ -27,7 +29,7 @@ float number(const std::string& file, const YAML::Node& n, const char* what) {
     try {
         return n.as<float>();
     } catch (const YAML::Exception&) {
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar() + "\"");
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not " + quotedText(n.Scalar()));
     }
 }
 
@@ -105,12 +107,7 @@ ModelPart part(const std::string& file, const YAML::Node& n) {
 }  // namespace
 
 Model parseModelText(const std::string& text, const std::string& file) {
-    YAML::Node doc;
-    try {
-        doc = YAML::Load(text);
-    } catch (const YAML::ParserException& e) {
-        throw LoadError(SourcePos{file, e.mark.line + 1, e.mark.column + 1}, e.msg);
-    }
+    const YAML::Node doc = loadYamlDocument(text, file);
     if (!doc.IsMap()) throw LoadError(posOf(file, doc), "a model file is a map with the key 'parts'");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string key = it->first.as<std::string>("");

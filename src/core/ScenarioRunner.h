@@ -4,6 +4,7 @@
 // ..., got ..."); 2 an unknown or malformed line, or a line that cannot run.
 // Every line it takes, and how lines name components and objects, is in
 // tests/scenarios/README.md.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     bool load(const std::string& text, std::string& error);
     // Runs it; returns the exit code and prints the failure on stderr.
     int run(double frameSeconds);
+    // At most `frames` frames in all, and none after `seconds` of real time
+    // from the first (fuzzing): later `frames` and `wait` lines end early and
+    // `until` gives up as if its time were over; other lines still run.
+    void limitFrames(long frames, double seconds);
 
     static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);
 
@@ -54,11 +59,16 @@ private:
     int fail(const ScenarioLine& l, const std::string& expected, const std::string& got);
     int bad(const ScenarioLine& l, const std::string& why);
     void runFrames(long n, double frameSeconds);
+    // Whether the limit lets one more frame run; counts it.
+    bool takeFrame();
     int until(const ScenarioLine& l, double frameSeconds);
 
     Engine& engine_;
     std::string file_;
     std::vector<ScenarioLine> lines_;
+    long framesLeft_ = -1;  // no limit
+    double limitSeconds_ = 0;
+    std::chrono::steady_clock::time_point firstFrame_{};
     // While `until` probes, a miss is kept here instead of printed.
     bool probing_ = false;
     std::string lastExpected_, lastGot_;

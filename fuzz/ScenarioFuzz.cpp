@@ -6,6 +6,7 @@
 // textures): three trucks on physics, the HUD and the quit prompt, ready in a
 // moment. A failed line does not end the run, so a mutated line does not hide
 // the ones after it; a few frames in all under a time cap keep inputs quick.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,17 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.clockStart = kClock;
     ch::Engine engine(config, prefs, std::move(backends.window), std::move(backends.renderer));
     engine.setPhysics(std::move(backends.physics));
-    const auto start = std::chrono::steady_clock::now();
     try {
         engine.start();
     } catch (const ch::LoadError& e) {
         std::fprintf(stderr, "scenario_fuzz: the game does not start: %s\n", e.what());
         __builtin_trap();
     }
+    const auto start = std::chrono::steady_clock::now();
     try {
         std::istringstream in(text);
         std::string line;
-        while (std::getline(in, line) && !engine.quitRequested) {
+        while (std::getline(in, line)) {
             ch::ScenarioRunner runner(engine, "fuzz.scenario");
             if (!runner.load(line, error)) continue;
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

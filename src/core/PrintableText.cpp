@@ -34,7 +34,7 @@ size_t utf8Length(std::string_view s) {
     return n;
 }
 
-constexpr size_t kLongNumber = 16;  // digits past what a float or double holds
+constexpr size_t kLongNumber = 24;  // longer than a double written in full ("-1.2345678901234567e-308")
 constexpr size_t kQuotedBytes = 80;
 
 }  // namespace

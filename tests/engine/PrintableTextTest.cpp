@@ -31,7 +31,8 @@ TEST(PrintableText, QuotesTextsCutLongOnesAndShowsLongNumbersShort) {
     EXPECT_EQ(quotedText("x\xff"), "\"x\\xff\"");
     EXPECT_EQ(quotedText("12.5"), "\"12.5\"");
     EXPECT_EQ(quotedText("1797693134862315" + std::string(293, '0')), "1.79769e+308");
-    EXPECT_EQ(quotedText("-0.000000000000000000125"), "-1.25e-19");
+    EXPECT_EQ(quotedText("-0.00000000000000000000000125"), "-1.25e-24");
+    EXPECT_EQ(quotedText("0.30000000000000004"), "\"0.30000000000000004\"");
     // Past a double's range it is no number, and a long text is cut at a character's start.
     const std::string huge = "1" + std::string(400, '0');
     EXPECT_EQ(quotedText(huge), "\"" + huge.substr(0, 80) + "...\" (401 bytes)");

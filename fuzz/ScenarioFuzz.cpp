@@ -24,6 +24,7 @@
 #include "core/LoadError.h"
 #include "core/PrefStore.h"
 #include "core/ScenarioRunner.h"
+#include "core/vehicle/VehicleScenario.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // A script's held controls outlive its engine; the last input's would drive this one.
+    ch::VehicleScenario::releaseAll();
     std::string error;
     ch::PrefStore prefs;
     ch::Backends backends;

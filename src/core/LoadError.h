@@ -15,6 +15,7 @@ struct SourcePos {
 
 // A content file that cannot be used. Each line of what() reads
 // "file:line:column: message"; a file with several problems gives one line each.
+// Text quoted from a file arrives printable (see PrintableText.h), whoever built the message.
 struct LoadError : std::runtime_error {
     LoadError(const SourcePos& pos, const std::string& message);
     explicit LoadError(const std::string& fullMessage);

@@ -10,6 +10,7 @@
 #include "core/Engine.h"
 #include "core/Numbers.h"
 #include "core/PrefStore.h"
+#include "core/PrintableText.h"
 #include "core/Registry.h"
 #include "core/ScenarioHooks.h"
 #include "core/ScenarioLanguage.h"
@@ -82,14 +83,14 @@ bool ScenarioRunner::load(const std::string& text, std::string& error) {
         l.text = line;
         std::string why;
         if (!split(line, l.words, why)) {
-            error = file_ + ":" + std::to_string(number) + ": " + why;
+            error = printableText(file_ + ":" + std::to_string(number) + ": " + why);
             return false;
         }
         if (l.words.empty()) continue;
         l.form = quoted(l.words[0]) ? -1 : matchScenarioLine(l.words, why);
         if (quoted(l.words[0])) why = "a line starts with a word, not a quoted text";
         if (l.form < 0) {
-            error = file_ + ":" + std::to_string(number) + ": " + why;
+            error = printableText(file_ + ":" + std::to_string(number) + ": " + why);
             return false;
         }
         lines_.push_back(std::move(l));
@@ -102,13 +103,14 @@ int ScenarioRunner::fail(const ScenarioLine& l, const std::string& expected, con
         lastExpected_ = expected;
         lastGot_ = got;
     } else {
-        std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.c_str(), l.number, expected.c_str(), got.c_str());
+        const std::string line = file_ + ":" + std::to_string(l.number) + ": expected " + expected + ", got " + got;
+        std::fprintf(stderr, "%s\n", printableText(line).c_str());
     }
     return 1;
 }
 
 int ScenarioRunner::bad(const ScenarioLine& l, const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, why.c_str());
+    std::fprintf(stderr, "%s\n", printableText(file_ + ":" + std::to_string(l.number) + ": " + why).c_str());
     return 2;
 }
 
@@ -126,7 +128,7 @@ int ScenarioRunner::until(const ScenarioLine& l, double frameSeconds) {
         const int rc = execute(inner, frameSeconds);
         probing_ = false;
         if (rc != 1) return rc;
-        if (i >= limit || engine_.quitRequested)
+        if (i >= limit || engine_.quitRequested || !takeFrame())
             return fail(l, lastExpected_ + " within " + fmt(seconds) + " s", lastGot_);
         if (stopping()) return 0;
         engine_.frame(frameSeconds);
@@ -134,7 +136,7 @@ int ScenarioRunner::until(const ScenarioLine& l, double frameSeconds) {
 }
 
 void ScenarioRunner::runFrames(long n, double frameSeconds) {
-    for (long i = 0; i < n && !engine_.quitRequested && !stopping(); ++i) engine_.frame(frameSeconds);
+    for (long i = 0; i < n && !engine_.quitRequested && !stopping() && takeFrame(); ++i) engine_.frame(frameSeconds);
 }
 
 bool ScenarioRunner::stopping() {
@@ -143,6 +145,21 @@ bool ScenarioRunner::stopping() {
         stoppedAt_ = line_;
     }
     return stopped_;
+}
+
+void ScenarioRunner::limitFrames(long frames, double seconds) {
+    framesLeft_ = frames;
+    limitSeconds_ = seconds;
+    firstFrame_ = {};
+}
+
+bool ScenarioRunner::takeFrame() {
+    if (framesLeft_ < 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (firstFrame_ == std::chrono::steady_clock::time_point{}) firstFrame_ = now;
+    if (framesLeft_ == 0 || std::chrono::duration<double>(now - firstFrame_).count() > limitSeconds_) return false;
+    --framesLeft_;
+    return true;
 }
 
 int ScenarioRunner::run(double frameSeconds) {

@@ -5,6 +5,7 @@
 // Every line it takes, and how lines name components and objects, is in
 // tests/scenarios/README.md.
 #include <functional>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     void stopWhen(std::function<bool()> stopped) { stop_ = std::move(stopped); }
     bool stopped() const { return stopped_; }
     int stoppedAt() const { return stoppedAt_; }  // the line it stopped at
+    // At most `frames` frames in all, and none after `seconds` of real time
+    // from the first (fuzzing): later `frames` and `wait` lines end early and
+    // `until` gives up as if its time were over; other lines still run.
+    void limitFrames(long frames, double seconds);
 
     static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);
 
@@ -61,12 +66,17 @@ private:
     int fail(const ScenarioLine& l, const std::string& expected, const std::string& got);
     int bad(const ScenarioLine& l, const std::string& why);
     void runFrames(long n, double frameSeconds);
+    // Whether the limit lets one more frame run; counts it.
+    bool takeFrame();
     int until(const ScenarioLine& l, double frameSeconds);
     bool stopping();
 
     Engine& engine_;
     std::string file_;
     std::vector<ScenarioLine> lines_;
+    long framesLeft_ = -1;  // no limit
+    double limitSeconds_ = 0;
+    std::chrono::steady_clock::time_point firstFrame_{};
     // While `until` probes, a miss is kept here instead of printed.
     bool probing_ = false;
     std::function<bool()> stop_;

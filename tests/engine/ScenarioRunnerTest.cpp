@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/ScenarioLanguage.h"
+#include "core/ScenarioRunner.h"
+#include "engine/EngineHarness.h"
 #include "prefs/PrefTestDir.h"
 
 namespace ch::test {
@@ -50,6 +52,7 @@ TEST(ScenarioRunner, ExitCodesAndMessagesNameTheLine) {
         {"frames 1\nexpect text NoSuchClass.Field \"x\"\n", 1,
          "t.scenario:2: expected one NoSuchClass, got 0 NoSuchClass components\n"},
         {"frames 1\nfly away\n", 2, "t.scenario:2: unknown line 'fly'\n"},
+        {"frames 1\nfly\xff\x1b[2J away\n", 2, "t.scenario:2: unknown line 'fly\\xff\\x1b[2J'\n"},
         {"frames -1\n", 2, "t.scenario:1: usage: frames N (0 to 5184000, a day)\n"},
         {"wait 1e300\n", 2, "t.scenario:1: usage: wait S (0 to 86400)\n"},
         {"wait 0,5\n", 2, "t.scenario:1: usage: wait S (0 to 86400)\n"},
@@ -139,6 +142,32 @@ TEST(ScenarioRunner, CameraBodyAndAnimatorLines) {
         const ScriptRun r = runScript(std::string("frames 2\n") + c.line + "\n", content);
         EXPECT_EQ(r.code, 1) << c.line;
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// The fuzzer's frame limit: a script asking for a day of frames runs the
+// limit's few and goes on with its other lines; `until` gives up at it.
+TEST(ScenarioRunner, AFrameLimitCutsFramesWaitsAndUntilShort) {
+    struct Case {
+        const char* script;
+        int code;
+        long frames;
+    } cases[] = {
+        {"frames 10\nexpect scene Empty\n", 0, 10},
+        {"frames 5184000\nwait 86400\nexpect scene Empty\n", 0, 30},
+        {"wait 86400\nexpect scene Elsewhere\n", 1, 30},
+        {"until 86400 expect scene Elsewhere\n", 1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EngineHarness h;
+        ScenarioRunner runner(*h.engine, "t.scenario");
+        std::string error;
+        ASSERT_TRUE(runner.load(c.script, error)) << error;
+        runner.limitFrames(30, 60.0);
+        h.engine->start();
+        EXPECT_EQ(runner.run(1.0 / 60.0), c.code);
+        EXPECT_EQ(h.engine->frameCount, c.frames);
     }
 }
 

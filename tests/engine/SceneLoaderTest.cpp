@@ -19,10 +19,12 @@ namespace {
 
 struct BadScene {
     const char* what;
-    const char* yaml;
+    std::string yaml;
     const char* where;    // "line:column" in bad.yaml, or "file.yaml:line:column"
-    const char* message;  // part of the message
+    std::string message;  // part of the message
 };
+
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.what; }
 
 // Shares a handler name with TestRecorder, so a class-less "ping" is ambiguous
 // on an object that carries both; the pingless one has only "pong".
@@ -35,6 +37,14 @@ const Registration<SecondPing> secondPing("TestSecondPing",
 struct SecondPingless : SecondPing {};
 const Registration<SecondPingless> secondPingless("TestSecondPingless",
                                                   [](auto& c) { c.handler("pong", &SecondPingless::pong); });
+
+// Objects each the only child of the one before, `levels` deep.
+std::string deepObjects(int levels) {
+    std::string yaml = "objects:\n";
+    for (int i = 0; i < levels; ++i)
+        yaml += std::string(2 * i, ' ') + "  - name: N\n" + std::string(2 * i, ' ') + "    children:\n";
+    return yaml;
+}
 
 class SceneLoaderErrors : public ::testing::TestWithParam<BadScene> {};
 
@@ -52,6 +62,9 @@ TEST_P(SceneLoaderErrors, NamesFileLineColumnAndProblem) {
         EXPECT_NE(msg.find(where + ": "), std::string::npos) << msg;
         EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
         EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
+        // Whatever bytes the file holds, the line has none a terminal would take as its own.
+        EXPECT_TRUE(std::all_of(msg.begin(), msg.end(), [](unsigned char b) { return b >= 0x20 && b < 0x7f; }))
+            << "printable: " << msg;
     }
 }
 
@@ -126,7 +139,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "UIImage.texture: no file textures/logo.png"},
         BadScene{"missing animation file",
                  "objects:\n  - name: A\n    components:\n      Animation: { clips: [Door] }\n", "4:27",
-                 "Animation.clips: no file animations/Door.yaml"}),
+                 "Animation.clips: no file animations/Door.yaml"},
+        BadScene{"lists nested past the YAML reader's limit", "objects: " + std::string(3000, '[') + "\n", "1:259",
+                 "lists and maps nested too deeply: the YAML reader's depth limit (500) is passed here"},
+        BadScene{"blocks nested past the YAML reader's limit", deepObjects(300), "498:505",
+                 "lists and maps nested too deeply: the YAML reader's depth limit (500) is passed here"},
+        BadScene{"objects nested past the loader's limit", deepObjects(70), "132:135",
+                 "objects nested too deeply: at most 64 levels of children"},
+        BadScene{"NUL byte", std::string("objects:\n  - name: A\0B\n", 23), "2:12", "a NUL byte here"},
+        BadScene{"bytes that are not UTF-8 in a key", "objects:\n  - name: A\n    colour\xff\xfe: red\n", "3:5",
+                 "unknown key 'colour\\xff\\xfe' in object"},
+        BadScene{"bytes that are not UTF-8 in what the YAML reader says", "objects:\n  - name: \"\\\xc3\"\n", "2:14",
+                 "malformed YAML: unknown escape character: \\xc3"},
+        BadScene{"control characters in a value", "objects:\n  - name: A\n    position: [\"\x1b[2J\", 0, 0]\n",
+                 "3:16", "got \"\\x1b[2J\""},
+        BadScene{"empty file", "", "1:1", "the file is empty"},
+        BadScene{"file of comments only", "# to do\n\n", "1:1", "the file is empty (nothing but comments"},
+        BadScene{"twin sibling names a path goes through",
+                 "objects:\n  - name: Hud\n  - name: Hud\n    children:\n      - name: Gas\n  - name: A\n"
+                 "    components:\n      TestRecorder: { other: Hud/Gas }\n  - name: B\n"
+                 "    components:\n      TestRecorder: { other: Hud/Gas }\n",
+                 "3:5", "a second object named 'Hud' beside the one at 2:5: paths cannot tell them apart"},
+        BadScene{"a child beside the prefab's own child of that name, overridden",
+                 "objects:\n  - prefab: Panel\n    children:\n      - name: Caption\n"
+                 "    overrides:\n      Caption: { active: false }\n",
+                 "4:9", "a second object named 'Caption' beside the one at " + fixtureContent() + "/prefabs/Panel.yaml:6:7"},
+        BadScene{"number written with hundreds of digits",
+                 "objects:\n  - name: A\n    position: [" + std::string("1797693134862315") + std::string(293, '0') +
+                     ", 0, 0]\n",
+                 "3:16", "1.79769e+308 is not a number from -1000000 to 1000000"},
+        BadScene{"integer past its range", "objects:\n  - name: A\n    components:\n      Canvas: { order: 1e10 }\n",
+                 "4:24", "got \"1e10\" (outside -2147483648 to 2147483647)"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <set>
 
-#include "backends/yaml/ContentSize.h"
+#include "backends/yaml/YamlDocument.h"
 #include "core/LoadError.h"
 
 namespace ch {
@@ -71,13 +71,7 @@ std::string initials(const std::string& name) {
 }  // namespace
 
 std::vector<AdCreative> parseAdText(const std::string& source, const std::string& path) {
-    checkContentSize(source, path);
-    YAML::Node doc;
-    try {
-        doc = YAML::Load(source);
-    } catch (const YAML::ParserException& e) {
-        throw LoadError(SourcePos{path, e.mark.line + 1, e.mark.column + 1}, e.msg);
-    }
+    const YAML::Node doc = loadYamlDocument(source, path);
     if (!doc.IsMap()) fail(path, doc, "an ad file is a map with 'game', 'store', 'colors' and 'creatives'");
     onlyKeys(path, doc, {"game", "icon", "store", "test", "colors", "creatives"}, "an ad file");
     for (const char* k : {"game", "store", "colors", "creatives"})

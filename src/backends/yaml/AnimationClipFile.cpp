@@ -27,10 +27,11 @@
 #include <set>
 #include <sstream>
 
-#include "backends/yaml/ContentSize.h"
+#include "backends/yaml/YamlDocument.h"
 #include "core/ContentLimits.h"
 #include "core/LoadError.h"
 #include "core/Numbers.h"
+#include "core/PrintableText.h"
 #include "core/TextFile.h"
 
 namespace ch {
@@ -89,7 +90,7 @@ private:
         const auto v = parseNumber(n.Scalar());
         if (v && limits::numberFits(*v)) return float(*v);
         fail(n, std::string("'") + what + "' must be a number" + (v ? std::string(" ") + limits::kMagnitudeText : "") +
-                    ", got \"" + n.Scalar().substr(0, 24) + "\"");
+                    ", got " + quotedText(n.Scalar()));
     }
 
     AnimationClip clip(const YAML::Node& n, const std::string& defaultName) {
@@ -196,14 +197,7 @@ private:
 
 AnimationClipSet parseAnimationClipText(const std::string& text, const std::string& fileLabel,
                                         const std::string& defaultName) {
-    checkContentSize(text, fileLabel);
-    YAML::Node doc;
-    try {
-        doc = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
-        throw LoadError(SourcePos{fileLabel, e.mark.line < 0 ? 1 : e.mark.line + 1, e.mark.column < 0 ? 1 : e.mark.column + 1},
-                        "malformed YAML: " + e.msg);
-    }
+    const YAML::Node doc = loadYamlDocument(text, fileLabel);
     try {
         return ClipParser(fileLabel).file(doc, defaultName);
     } catch (const LoadError&) {

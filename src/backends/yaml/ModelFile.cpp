@@ -10,9 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends/yaml/ContentSize.h"
+#include "backends/yaml/YamlDocument.h"
 #include "core/ContentLimits.h"
 #include "core/LoadError.h"
+#include "core/PrintableText.h"
 #include "core/TextFile.h"
 #include "core/mesh/Model.h"
 
@@ -30,10 +31,9 @@ float number(const std::string& file, const YAML::Node& n, const char* what) {
     if (!n.IsScalar()) throw LoadError(posOf(file, n), std::string(what) + " must be a number");
     double v;
     if (!YAML::convert<double>::decode(n, v))
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not \"" + n.Scalar().substr(0, 24) + "\"");
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number, not " + quotedText(n.Scalar()));
     if (!limits::numberFits(v))
-        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText + ", not \"" +
-                                            n.Scalar().substr(0, 24) + "\"");
+        throw LoadError(posOf(file, n), std::string(what) + " must be a number " + limits::kMagnitudeText + ", not " + quotedText(n.Scalar()));
     return float(v);
 }
 
@@ -111,13 +111,7 @@ ModelPart part(const std::string& file, const YAML::Node& n) {
 }  // namespace
 
 Model parseModelText(const std::string& text, const std::string& file) {
-    checkContentSize(text, file);
-    YAML::Node doc;
-    try {
-        doc = YAML::Load(text);
-    } catch (const YAML::ParserException& e) {
-        throw LoadError(SourcePos{file, e.mark.line + 1, e.mark.column + 1}, e.msg);
-    }
+    const YAML::Node doc = loadYamlDocument(text, file);
     if (!doc.IsMap()) throw LoadError(posOf(file, doc), "a model file is a map with the key 'parts'");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string key = it->first.as<std::string>("");

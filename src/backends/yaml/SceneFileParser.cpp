@@ -7,16 +7,20 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 #include <type_traits>
 
-#include "backends/yaml/ContentSize.h"
+#include "backends/yaml/YamlDocument.h"
 #include "core/ContentLimits.h"
 #include "core/ContentPath.h"
 #include "core/LoadError.h"
+#include "core/Numbers.h"
+#include "core/PrintableText.h"
 #include "core/Registry.h"
 #include "core/TextFile.h"
 #include "core/audio/AudioLibrary.h"
@@ -40,7 +44,7 @@ SourcePos posOf(const std::string& file, const YAML::Mark& m) {
 }
 
 std::string describe(const YAML::Node& n) {
-    if (n.IsScalar()) return "\"" + n.Scalar() + "\"";
+    if (n.IsScalar()) return quotedText(n.Scalar());
     if (n.IsSequence()) return "a list";
     if (n.IsMap()) return "a map";
     return "nothing";
@@ -183,7 +187,9 @@ private:
 
     // Parses `node` into `out`, whose index path in the file's space is `at`.
     void object(FileTree& t, const YAML::Node& node, ObjectDesc& out, std::vector<uint32_t> at, int depth) {
-        if (depth > kMaxDepth) throw LoadError(posOf(t.file, node), "objects nested too deeply");
+        if (depth > kMaxDepth)
+            throw LoadError(posOf(t.file, node),
+                            "objects nested too deeply: at most " + std::to_string(kMaxDepth) + " levels of children");
         if (!node.IsMap()) throw LoadError(posOf(t.file, node), "an object must be a map, got " + describe(node));
         out.pos = posOf(t.file, node);
         countObjects(t, node, 1);
@@ -345,7 +351,9 @@ private:
                   const std::string& prefabName, const std::vector<uint32_t>& at, int depth) {
         const std::string path = scalar(t, key, "override path");
         std::vector<uint32_t> targetAt = at;
-        ObjectDesc* target = walk(out, path, targetAt);
+        bool ambiguous = false;
+        ObjectDesc* target = walk(out, path, targetAt, ambiguous);
+        if (ambiguous) return;  // the twin names are the problem, said once when the file is complete
         if (!target)
             throw LoadError(posOf(t.file, key), "override path '" + path + "' leads nowhere in prefab " + prefabName);
         if (!change.IsMap()) throw LoadError(posOf(t.file, change), "an override must be a map");
@@ -370,7 +378,7 @@ private:
         for (auto& ch : o.children) rebase(ch, prefix);
     }
 
-    static ObjectDesc* walk(ObjectDesc& root, const std::string& path, std::vector<uint32_t>& at) {
+    static ObjectDesc* walk(ObjectDesc& root, const std::string& path, std::vector<uint32_t>& at, bool& ambiguous) {
         ObjectDesc* cur = &root;
         std::stringstream ss(path);
         std::string part;
@@ -379,6 +387,7 @@ private:
             auto it = std::find_if(cur->children.begin(), cur->children.end(),
                                    [&](const ObjectDesc& c) { return c.name == part; });
             if (it == cur->children.end()) return nullptr;
+            if ((ambiguous = twin(cur->children, it))) return nullptr;
             at.push_back(static_cast<uint32_t>(it - cur->children.begin()));
             cur = &*it;
         }
@@ -416,15 +425,38 @@ private:
         return prefabs_.emplace(name, std::move(t.roots.front())).first->second;
     }
 
+    // Paths name objects, so siblings need names of their own; each second
+    // one is a problem, naming where the first is.
+    void uniqueNames(const std::vector<ObjectDesc>& siblings) {
+        std::map<std::string, const ObjectDesc*> first;
+        for (const ObjectDesc& o : siblings) {
+            if (o.name.empty()) continue;
+            const auto [it, fresh] = first.emplace(o.name, &o);
+            if (!fresh) {
+                const SourcePos& other = it->second->pos;
+                const std::string there = other.file == o.pos.file && other.line > 0
+                                              ? std::to_string(other.line) + ":" + std::to_string(other.column)
+                                              : other.str();
+                problems_.add(LoadError(o.pos, "a second object named '" + o.name + "' beside the one at " + there +
+                                                   ": paths cannot tell them apart"));
+            }
+        }
+        for (const ObjectDesc& o : siblings) uniqueNames(o.children);
+    }
+
     // Resolves the file's own references against its finished tree.
     void resolve(FileTree& t) {
+        uniqueNames(t.prefab ? t.roots.front().children : t.roots);
         for (PendingRef& r : t.refs) {
             std::vector<RefPath> resolved;
             for (size_t i = 0; i < r.paths.size(); ++i) {
                 RefPath rp;
                 if (!r.paths[i].empty()) {
-                    if (find(t, r.paths[i], rp.indices)) {
+                    const Lookup found = find(t, r.paths[i], rp.indices);
+                    if (found == Lookup::Found) {
                         rp.none = false;
+                    } else if (found == Lookup::Ambiguous) {
+                        rp.indices.clear();  // the twin names are the problem, said once above
                     } else {
                         problems_.add(LoadError(r.where[i], r.field->name + ": reference '" +
                                                                 (r.sceneRooted ? "/" : "") + r.paths[i] +
@@ -462,7 +494,14 @@ private:
         return cur;
     }
 
-    static bool find(FileTree& t, const std::string& path, std::vector<uint32_t>& out) {
+    enum class Lookup { Found, Nowhere, Ambiguous };
+
+    // Whether a name at this level is taken by more than one object.
+    static bool twin(const std::vector<ObjectDesc>& level, std::vector<ObjectDesc>::const_iterator it) {
+        return std::any_of(it + 1, level.end(), [&](const ObjectDesc& c) { return c.name == it->name; });
+    }
+
+    static Lookup find(FileTree& t, const std::string& path, std::vector<uint32_t>& out) {
         std::vector<std::string> parts;
         std::stringstream ss(path);
         std::string part;
@@ -472,16 +511,17 @@ private:
         if (t.prefab) {
             level = &t.roots.front().children;
         } else {
-            if (parts.empty()) return false;
+            if (parts.empty()) return Lookup::Nowhere;
             level = &t.roots;
         }
         for (const auto& name : parts) {
             auto it = std::find_if(level->begin(), level->end(), [&](const ObjectDesc& c) { return c.name == name; });
-            if (it == level->end()) return false;
+            if (it == level->end()) return Lookup::Nowhere;
+            if (twin(*level, it)) return Lookup::Ambiguous;
             out.push_back(static_cast<uint32_t>(it - level->begin()));
             level = &it->children;
         }
-        return true;
+        return Lookup::Found;
     }
 
     // Every unknown or repeated key is a problem of its own; the known ones are still read.
@@ -501,6 +541,16 @@ private:
         return n.Scalar();
     }
 
+    // Why a number the reader refused does not fit the field, if that is why.
+    template <class T>
+    static std::string beyond(const YAML::Node& n) {
+        const auto v = n.IsScalar() && !std::is_same_v<T, bool> ? parseNumber(n.Scalar()) : std::nullopt;
+        using L = std::numeric_limits<T>;
+        using Shown = std::conditional_t<std::is_floating_point_v<T>, T, double>;
+        if (!v || (*v >= double(L::lowest()) && *v <= double(L::max()))) return "";
+        return " (outside " + formatNumber(Shown(L::lowest())) + " to " + formatNumber(Shown(L::max())) + ")";
+    }
+
     template <class T>
     static T number(FileTree& t, const YAML::Node& n, FieldType type) {
         if (n.IsScalar()) {
@@ -516,7 +566,8 @@ private:
             if (std::is_floating_point_v<T> && YAML::convert<double>::decode(n, d))
                 throw LoadError(posOf(t.file, n), outOfRange(n));
         }
-        throw LoadError(posOf(t.file, n), std::string("expected ") + fieldTypeName(type) + ", got " + describe(n));
+        throw LoadError(posOf(t.file, n),
+                        std::string("expected ") + fieldTypeName(type) + ", got " + describe(n) + beyond<T>(n));
     }
 
     static std::vector<float> floats(FileTree& t, const YAML::Node& n, size_t minN, size_t maxN, FieldType type) {
@@ -593,19 +644,10 @@ private:
     }
 
     static std::string outOfRange(const YAML::Node& n) {
-        const std::string& text = n.Scalar();
-        const std::string shown = text.size() <= 24 ? text : text.substr(0, 20) + "...";
-        return "\"" + shown + "\" is not a number " + limits::kMagnitudeText;
+        return quotedText(n.Scalar()) + " is not a number " + limits::kMagnitudeText;
     }
 
-    static YAML::Node load(const std::string& text, const std::string& file) {
-        checkContentSize(text, file);
-        try {
-            return YAML::Load(text);
-        } catch (const YAML::Exception& e) {
-            throw LoadError(posOf(file, e.mark), "malformed YAML: " + e.msg);
-        }
-    }
+    static YAML::Node load(const std::string& text, const std::string& file) { return loadYamlDocument(text, file); }
 
     std::string contentDir_;
     Problems problems_;

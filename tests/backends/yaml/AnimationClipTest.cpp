@@ -114,7 +114,7 @@ TEST(AnimationClip, BadFilesFailWithFileLineColumnAndWhat) {
          "  - { name: A, tracks: [{ property: scale, keys: [{ time: 0, value: 1 }] }] }\n",
          "F.yaml:3:5: a second clip named 'A'"},
         {"clips:\n  - name: A\n    tracks: [\n", "F.yaml:4:1: malformed YAML"},
-        {"", "F.yaml:1:1: an animation file is a map"},
+        {"", "F.yaml:1:1: the file is empty"},
     };
     for (const Case& c : cases) {
         try {

@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     cli.add_option("--demo-level", demoLevel,
                    "attract demo on level N (1-10) of mode 1, played from a throwaway store: the save is not touched")
         ->check(CLI::Range(1, 10))->option_text("N");
+    int demoMode = 1;
+    cli.add_option("--demo-mode", demoMode, "with --demo-level: the mode (1 or 2) whose level the autopilot plays")
+        ->check(CLI::Range(1, 2))->option_text("M");
     std::string quality, sceneName;
     cli.add_option("--scene", sceneName,
                    "start in this scene instead of the boot card (with --demo: the scene to drive)")
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
     if (!quality.empty()) ch::requestTier(ch::parseTier(quality));
 
     std::optional<ch::AttractDemo> attract;
-    if (demoLevel > 0) attract.emplace(demoLevel);
+    if (demoLevel > 0) attract.emplace(demoLevel, demoMode);
     std::unique_ptr<ch::PrefStore> prefs;
     try {
         if (attract) {

@@ -3,7 +3,8 @@
 # for a while on two pinned cores under Xvfb with Mesa's software GL, at the
 # tier the game picks (or QUALITY's). Prints one table, a row a level (frame
 # rate, frame-time percentiles, draw calls, triangles, memory, the tier it
-# ended at), the worst level, and how many levels meet the frame goals.
+# ended at, the game's CPU time a frame), the worst level, and how many
+# levels meet the frame goals.
 # Figures are reported, never judged: the exit status says only whether
 # every run ran.
 #   bash bench/levels.sh [BUILD_DIR] [SECONDS]
@@ -25,7 +26,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export SDL_AUDIODRIVER=dummy
 
-# One run's stats line as "fps p50 p95 p99 calls triangles anon file tier".
+# One run's stats line as "fps p50 p95 p99 calls triangles anon file cpu tier".
 run() {  # MODE LEVEL N
   local name="m$1-l$2-$3"
   taskset -c "${CORES:-0,1}" xvfb-run -a -s "-screen 0 ${size}x24" \
@@ -39,12 +40,17 @@ run() {  # MODE LEVEL N
   tier=$(sed -n 's/.*drawing at the \([a-z]*\) tier.*/\1/p' "$tmp/$name.err" | tail -1)
   tier=${tier:-${QUALITY:-auto}}
   # The rate while playing (1000 / mean frame), not counting the load before the first frame.
-  printf '%s %s %s %s %s %s %s %s %s\n' \
+  # The game's CPU time a frame (all its threads): steadier than frame times
+  # when other work shares the cores.
+  local cpu
+  cpu=$(sed -n 's/^frames \([0-9]*\),.*CPU \([0-9.]*\) cores over \([0-9.]*\) s.*/\1 \2 \3/p' <<<"$line" |
+    awk '{ printf "%.1f", ($1 > 0 ? $2 * $3 * 1000 / $1 : 0) }')
+  printf '%s %s %s %s %s %s %s %s %s %s\n' \
     "$(awk -v m="$(pick mean)" 'BEGIN { printf "%.1f", (m > 0 ? 1000 / m : 0) }')" \
     "$(pick p50)" "$(pick p95)" "$(pick p99)" \
     "$(sed -n 's/.*last frame \([0-9]*\) draw calls.*/\1/p' <<<"$line")" \
     "$(sed -n 's/.*draw calls, \([0-9]*\) triangles.*/\1/p' <<<"$line")" \
-    "$(pick RssAnon)" "$(pick RssFile)" "$tier"
+    "$(pick RssAnon)" "$(pick RssFile)" "$cpu" "$tier"
 }
 
 # The median of each column over the repeats (the tier: the last run's).
@@ -76,14 +82,14 @@ done
 
 printf '\nEvery level on the autopilot, %s s a run (median of %s), %s under Xvfb, cores %s, tier %s\n\n' \
   "$seconds" "$repeat" "$size" "${CORES:-0,1}" "${QUALITY:-picked by the game}"
-printf '| mode | level | fps | p50 ms | p95 ms | p99 ms | draw calls | triangles | RssAnon MiB | RssFile MiB | tier |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
-awk '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11 }' "$rows"
+printf '| mode | level | fps | p50 ms | p95 ms | p99 ms | draw calls | triangles | RssAnon MiB | RssFile MiB | CPU ms a frame | tier |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
+awk '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12 }' "$rows"
 if [ -s "$rows" ]; then
   echo
   sort -k3,3g "$rows" | head -1 | awk '{ printf "worst level by fps: mode %s level %s, %s fps\n", $1, $2, $3 }'
   sort -k5,5gr "$rows" | head -1 | awk '{ printf "worst level by p95: mode %s level %s, %s ms\n", $1, $2, $5 }'
   awk '{ n++; if ($3 >= 59.5) f++; if ($5 <= 20) p++; if ($3 >= 59.5 && $5 <= 20) b++ }
-       END { printf "at least 60 fps: %d of %d levels; p95 at most 20 ms: %d of %d; both: %d of %d\n", f, n, p, n, b, n }' "$rows"
+       END { printf "60 fps (59.5 or more): %d of %d levels; p95 at most 20 ms: %d of %d; both: %d of %d\n", f, n, p, n, b, n }' "$rows"
 fi
 exit "$failed"

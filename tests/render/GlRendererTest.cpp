@@ -526,45 +526,6 @@ TEST(GlRenderer, ABorderUnderAnOpaquePanelShowsAllRoundIt) {
         EXPECT_TRUE(halfRed(p.at(at.x, at.y))) << "border at " << at.x << "," << at.y;
 }
 
-// A translucent panel over an opaque border: its middle is drawn once in
-// the colour the two blend to, and looks as drawing both would, up to
-// rounding; the border and the panel's own edge still show.
-TEST(GlRenderer, ATranslucentPanelOverAnOpaqueBorderLooksAsBlendedTwice) {
-    std::string error;
-    auto window = SdlWindow::create(error);
-    SKIP_WITHOUT_DISPLAY(window, error);
-    auto renderer = GlRenderer::create(error);
-    ASSERT_TRUE(renderer) << error;
-    UIDrawList ui;
-    UIQuad border;
-    border.min = {100, 100};
-    border.max = {300, 200};
-    border.color = {1, 0, 0, 1};
-    border.cornerRadius = 21;
-    UIQuad panel = border;
-    panel.min = {103, 103};
-    panel.max = {297, 197};
-    panel.color = {0, 0, 1, 0.75f};
-    panel.cornerRadius = 18;
-    ui.quads = {border, panel};
-    RenderInput in;
-    in.ui = &ui;
-    in.size = window->size();
-    renderer->render(in);
-    window->present();
-    const Picture p = shoot(*renderer, "gl_translucent_panel.png");
-    auto near = [](glm::ivec3 got, glm::ivec3 want) {
-        const glm::ivec3 d = glm::abs(got - want);
-        return std::max({d.x, d.y, d.z}) <= 2;
-    };
-    const glm::ivec3 mixed(64, 0, 191);  // a quarter red, three quarters blue
-    for (const glm::ivec2 at : {glm::ivec2(200, 150), glm::ivec2(200, 180), glm::ivec2(125, 125), glm::ivec2(104, 150),
-                                glm::ivec2(200, 104)})
-        EXPECT_TRUE(near(p.at(at.x, at.y), mixed)) << "panel at " << at.x << "," << at.y;
-    for (const glm::ivec2 at : {glm::ivec2(101, 150), glm::ivec2(200, 101), glm::ivec2(298, 150), glm::ivec2(200, 198)})
-        EXPECT_TRUE(near(p.at(at.x, at.y), glm::ivec3(255, 0, 0))) << "border at " << at.x << "," << at.y;
-}
-
 // Font pages hold one byte a texel: it is the alpha, and the colour is the
 // text's own.
 TEST(GlRenderer, ACoveragePageDrawsInTheQuadsColourWithItsBytesAsAlpha) {

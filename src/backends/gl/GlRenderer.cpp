@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "backends/gl/GlApi.h"
@@ -124,19 +123,12 @@ void pushUiQuad(std::vector<UiVertex>& out, const UIQuad& q, vec2 lo, vec2 hi) {
     }
 }
 
-// The middle of `under` that the plain quad `over` hides from the scene
-// (clear of over's rounded corners and smoothed edge), if any: over is
-// opaque there, or translucent over an opaque, plain `under`, where the
-// two blend to one opaque colour (`mixed`) that can be drawn at once.
-bool coveredMiddle(const UIQuad& under, const UIQuad& over, vec2& lo, vec2& hi, std::optional<vec4>& mixed) {
-    if (under.rotation != 0.0f || over.rotation != 0.0f || over.texture != 0 || under.clipped() || over.clipped())
+// The middle of `under` that the opaque, plain quad `over` paints over
+// completely (clear of its rounded corners and its smoothed edge), if any.
+bool coveredMiddle(const UIQuad& under, const UIQuad& over, vec2& lo, vec2& hi) {
+    if (under.rotation != 0.0f || over.rotation != 0.0f || over.texture != 0 || over.color.a < 1.0f || under.clipped() ||
+        over.clipped())
         return false;
-    mixed.reset();
-    if (over.color.a < 1.0f) {
-        if (under.texture != 0 || under.color.a < 1.0f) return false;
-        const float a = std::max(over.color.a, 0.0f);
-        mixed = vec4(vec3(over.color) * a + vec3(under.color) * (1.0f - a), 1.0f);
-    }
     if (!(under.min.x < under.max.x && under.min.y < under.max.y && over.min.x < over.max.x && over.min.y < over.max.y))
         return false;
     const vec2 half = (over.max - over.min) * 0.5f;
@@ -145,13 +137,6 @@ bool coveredMiddle(const UIQuad& under, const UIQuad& over, vec2& lo, vec2& hi, 
     hi = over.max - vec2(r + 1.0f);
     return lo.x < hi.x && lo.y < hi.y && lo.x >= under.min.x && lo.y >= under.min.y && hi.x <= under.max.x &&
            hi.y <= under.max.y;
-}
-
-// The ring of q around [lo, hi], as four quads.
-void pushUiRing(std::vector<UiVertex>& out, const UIQuad& q, vec2 lo, vec2 hi) {
-    const vec2 a = q.min, b = q.max;
-    const vec2 parts[4][2] = {{a, {b.x, lo.y}}, {{a.x, hi.y}, b}, {{a.x, lo.y}, {lo.x, hi.y}}, {{hi.x, lo.y}, {b.x, hi.y}}};
-    for (const auto& part : parts) pushUiQuad(out, q, part[0], part[1]);
 }
 
 }  // namespace
@@ -848,22 +833,17 @@ void GlRenderer::drawUi(const RenderInput& in) {
             const UIQuad& q = d.lastQuads[i];
             if (d.uiBatches.empty() || d.uiBatches.back().texture != q.texture)
                 d.uiBatches.push_back(UiBatch{q.texture, GLsizei(d.uiVertices.size() / 4), 0});
-            // A border under the panel drawn next shows only as a ring: the
-            // panel's middle is not blended twice, and where the panel is
-            // translucent over it, that middle is the two mixed, drawn once.
+            // A border under the opaque panel drawn next shows only as a ring:
+            // the panel's middle is not blended twice.
             vec2 holeLo, holeHi;
-            std::optional<vec4> mixed;
-            if (i + 1 < total && coveredMiddle(q, d.lastQuads[i + 1], holeLo, holeHi, mixed)) {
-                pushUiRing(d.uiVertices, q, holeLo, holeHi);
+            if (i + 1 < total && coveredMiddle(q, d.lastQuads[i + 1], holeLo, holeHi)) {
+                const vec2 lo = q.min, hi = q.max;
+                const vec2 parts[4][2] = {{lo, {hi.x, holeLo.y}},
+                                          {{lo.x, holeHi.y}, hi},
+                                          {{lo.x, holeLo.y}, {holeLo.x, holeHi.y}},
+                                          {{holeHi.x, holeLo.y}, {hi.x, holeHi.y}}};
+                for (const auto& part : parts) pushUiQuad(d.uiVertices, q, part[0], part[1]);
                 d.uiBatches.back().count += 4;
-                if (mixed) {
-                    const UIQuad& over = d.lastQuads[++i];
-                    pushUiRing(d.uiVertices, over, holeLo, holeHi);
-                    UIQuad middle = over;
-                    middle.color = *mixed;
-                    pushUiQuad(d.uiVertices, middle, holeLo, holeHi);
-                    d.uiBatches.back().count += 5;
-                }
             } else {
                 pushUiQuad(d.uiVertices, q, q.min, q.max);
                 ++d.uiBatches.back().count;

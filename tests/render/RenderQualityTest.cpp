@@ -70,6 +70,11 @@ TEST(RenderQuality, TheShadowMapFollowsTheWindowAndSoftwareReadsItOnce) {
     EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Software).shadowTaps, 1);
     EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Desktop).shadowTaps, 4);
     EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::TileBased).shadowTaps, 4);
+    // Nor does it draw objects under about a pixel across; a GPU draws them all.
+    EXPECT_NEAR(qualityFor(QualityTier::High, GpuKind::Software).smallestAngle, 0.0015f, 1e-6f);
+    EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Desktop).smallestAngle, 0.0f);
+    EXPECT_EQ(qualityFor(QualityTier::Low, GpuKind::Software).smallestAngle,
+              qualityFor(QualityTier::Low, GpuKind::Desktop).smallestAngle);
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         // and for every shadow lookup, which were most of its time at high.
         q.samples = 0;
         q.shadowTaps = 1;
+        // Nor does it draw what is under a pixel across for nothing: its
+        // vertices are worked out on the one thread that feeds it.
+        q.smallestAngle = std::max(q.smallestAngle, 0.0015f);
     }
     return q;
 }

@@ -13,18 +13,19 @@
 namespace ch {
 
 void AttractDemo::prepare(PrefStore& store) const {
-    store.setInt("Restart", 0);
-    store.setInt("Level", level_);
+    const bool two = mode_ == 2;
+    store.setInt(two ? "Restart2" : "Restart", 0);
+    store.setInt(two ? "Level2" : "Level", level_);
     store.setInt("1CH", 1);
+    if (two) store.setInt("M2", 1);
 }
 
 void AttractDemo::frame(Engine& engine) {
     if (!skipped_) {
-        for (Component* c : engine.scene().componentsInOrder())
-            if (c->className() == "InStructionPannel" && c->isActiveAndEnabled()) {
-                skipped_ = engine.callHandler(*c, "Skip");
-                break;
-            }
+        // This level's own card, once it shows: every level has one, and
+        // another's may still be on in the scene's first frames.
+        Object* card = engine.scene().find("Levels/Level" + std::to_string(level_) + "/Instructions");
+        if (card && card->activeInHierarchy()) skipped_ = engine.callHandler(*card, "Skip");
         return;
     }
     if (driving_) return;
@@ -34,7 +35,7 @@ void AttractDemo::frame(Engine& engine) {
 }
 
 void AttractDemo::describe(Engine& engine, DemoEnding& out) const {
-    out.where = "level " + std::to_string(level_);
+    out.where = "level " + std::to_string(level_) + (mode_ == 2 ? " of mode 2" : "");
     out.toFinish = true;
     out.paid = engine.prefs().getInt("P");
     if (out.paid > 0) {

@@ -15,10 +15,11 @@ struct DemoEnding;
 
 class AttractDemo {
 public:
-    explicit AttractDemo(int level) : level_(level) {}
+    // `mode`: 1 or 2, each with its own scene and keys.
+    explicit AttractDemo(int level, int mode = 1) : level_(level), mode_(mode) {}
     // The keys the mode scene reads on its way in; before the engine starts.
     void prepare(PrefStore& store) const;
-    const char* scene() const { return "Environment"; }
+    const char* scene() const { return mode_ == 2 ? "Environment2" : "Environment"; }
     // After each frame.
     void frame(Engine& engine);
     // Where it drove and how the level went: finished (with the pay), out
@@ -27,6 +28,7 @@ public:
 
 private:
     int level_;
+    int mode_;
     bool skipped_ = false;
     bool driving_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/GameLoop.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "core/Engine.h"
@@ -37,18 +38,28 @@ void GameLoop::frame(double dt, double step) {
             governedScene_ = &engine_.scene();
             governor_->reset();
         } else if (drew_ && !engine_.away()) {
-            if (const auto tier = governor_->frame(dt); tier && engine_.renderer().setTier(*tier))
-                std::fprintf(stderr, "crudehaul: frames ran long (median %.1f ms): drawing at the %s tier\n",
-                             governor_->lastMedian() * 1000.0, tierName(*tier));
+            const QualityTier was = governor_->tier();
+            if (const auto tier = governor_->frame(dt, busy_); tier && engine_.renderer().setTier(*tier)) {
+                if (*tier < was)
+                    std::fprintf(stderr, "crudehaul: frames ran long (median %.1f ms): drawing at the %s tier\n",
+                                 governor_->lastMedian() * 1000.0, tierName(*tier));
+                else
+                    std::fprintf(stderr, "crudehaul: frames had room (slowest tenth %.1f ms of work): drawing at the %s tier\n",
+                                 governor_->lastMedian() * 1000.0, tierName(*tier));
+            }
         }
     }
     const long drawnBefore = engine_.framesDrawn;
+    // The frame's own work, present included, without the pacer's sleep:
+    // what says whether a dearer tier would fit.
+    const auto began = std::chrono::steady_clock::now();
     try {
         engine_.frame(step);
     } catch (const LoadError& e) {
         if (!showProblems_) throw;
         refuse(e);
     }
+    busy_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     // On the card the back key (or a gamepad's press) is the way out.
     if (card_ && (engine_.input().backDown || engine_.input().navPress)) engine_.quitRequested = true;
     drew_ = engine_.framesDrawn > drawnBefore;

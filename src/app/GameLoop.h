@@ -1,6 +1,6 @@
 #pragma once
 // One frame of the running game, the same on the desktop and in the browser:
-// the tier stepping down when frames run long, the engine's frame, the sound
+// the tier stepping with measured frame times, the engine's frame, the sound
 // started once the first picture is up, and the sound card resting while the
 // player is away. Pacing is the caller's (a sleep on the desktop, the
 // browser's animation callback on the web).
@@ -25,8 +25,8 @@ struct LoadError;
 
 class GameLoop {
 public:
-    // `period`: the frame time aimed at; `governTier`: whether long frames may
-    // step the tier down (not when the player picked one, nor in fixed-step runs).
+    // `period`: the frame time aimed at; `governTier`: whether measured frames
+    // may step the tier (not when the player picked one, nor in fixed-step runs).
     GameLoop(Engine& engine, Backends& backends, RunStats& stats, bool headless, double period, bool governTier);
     ~GameLoop();
     GameLoop(const GameLoop&) = delete;  // startSound holds this
@@ -61,6 +61,7 @@ private:
     std::optional<TierGovernor> governor_;
     const Scene* governedScene_ = nullptr;
     long frames_ = 0;
+    double busy_ = -1;  // the last frame's work, in seconds
     bool drew_ = false;
     bool soundsStarted_ = false;
     bool showProblems_ = false;

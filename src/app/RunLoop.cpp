@@ -35,7 +35,7 @@ RunLoop::RunLoop(RunOptions options, PrefStore& prefs, Backends backends, RunSta
       timing_(std::move(timing)),
       saveNotice_(prefs) {
     if (options_.demoLevel > 0) {
-        attract_.emplace(options_.demoLevel);
+        attract_.emplace(options_.demoLevel, options_.demoMode);
         attract_->prepare(prefs_);  // the keys the mode scene reads on its way in
     }
     EngineConfig config;

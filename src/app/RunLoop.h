@@ -36,6 +36,7 @@ struct RunOptions {
     double fps = 60;        // where the display sets no pace; 0: as fast as it goes
     bool demo = false;      // the autopilot round the test track
     int demoLevel = 0;      // the attract demo on this level (its store prepared here)
+    int demoMode = 1;       // of this mode
     bool stats = false;
     std::string screenshot;
     std::string audioOut;

@@ -89,8 +89,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--demo", demo, "attract demo: the autopilot drives a truck round the test track");
     int demoLevel = 0;
     cli.add_option("--demo-level", demoLevel,
-                   "attract demo on level N (1-10) of mode 1, played from a throwaway store: the save is not touched")
+                   "attract demo on level N (1-10) of mode 1 (or of --demo-mode), played from a throwaway store: the save is not touched")
         ->check(CLI::Range(1, 10))->option_text("N");
+    int demoMode = 1;
+    cli.add_option("--demo-mode", demoMode, "with --demo-level: the mode (1 or 2) whose level the autopilot plays")
+        ->check(CLI::Range(1, 2))->option_text("M");
     std::string quality, sceneName;
     cli.add_option("--scene", sceneName,
                    "start in this scene instead of the boot card (with --demo: the scene to drive)")
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     run.fps = fps;
     run.demo = demo;
     run.demoLevel = demoLevel;
+    run.demoMode = demoMode;
     run.stats = stats;
     run.screenshot = screenshot;
     run.audioOut = audioOut;

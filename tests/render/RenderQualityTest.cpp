@@ -50,4 +50,31 @@ TEST(RenderQuality, SoftwareNeverMultisamplesTileGpusDoAndLowerTiersSpendLess) {
     EXPECT_FALSE(parseTier("High"));
 }
 
+// The shadow map's side follows the window up to the tier's own size, and a
+// software rasteriser, paying for every lookup, reads it once a pixel.
+TEST(RenderQuality, TheShadowMapFollowsTheWindowAndSoftwareReadsItOnce) {
+    const RenderQuality high = qualityFor(QualityTier::High, GpuKind::Desktop);
+    const RenderQuality mid = qualityFor(QualityTier::Medium, GpuKind::Desktop);
+    const RenderQuality low = qualityFor(QualityTier::Low, GpuKind::Desktop);
+    const struct {
+        const RenderQuality& q;
+        int w, h, side;
+    } cases[] = {
+        {high, 1280, 720, 1024}, {high, 1920, 1080, 2048}, {high, 3840, 2160, 2048},
+        {high, 720, 1280, 1024},  // a phone held upright: its longer side counts
+        {high, 320, 240, 256},   {mid, 1920, 1080, 1024}, {mid, 640, 360, 512},
+        {low, 1920, 1080, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shadowSizeFor(c.q, c.w, c.h), c.side) << tierName(c.q.tier) << " at " << c.w << "x" << c.h;
+    EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Software).shadowTaps, 1);
+    EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Desktop).shadowTaps, 4);
+    EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::TileBased).shadowTaps, 4);
+    // Nor does it draw objects under about a pixel across; a GPU draws them all.
+    EXPECT_NEAR(qualityFor(QualityTier::High, GpuKind::Software).smallestAngle, 0.0015f, 1e-6f);
+    EXPECT_EQ(qualityFor(QualityTier::High, GpuKind::Desktop).smallestAngle, 0.0f);
+    EXPECT_EQ(qualityFor(QualityTier::Low, GpuKind::Software).smallestAngle,
+              qualityFor(QualityTier::Low, GpuKind::Desktop).smallestAngle);
+}
+
 }  // namespace

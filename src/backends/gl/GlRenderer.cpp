@@ -296,14 +296,21 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::applyQuality(QualityTier tier) {
     Impl& d = *impl_;
     d.quality = qualityFor(tier, d.kind);
-    makeShadowMap(d.quality.shadowSize);
+    // Until the window's size is known, the tier's own size.
+    fitShadows(size_.x > 0 ? size_ : glm::ivec2(d.quality.shadowSize));
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = std::min(d.quality.samples, int(maxSamples));
     // A scene drawn small is stretched by a blit, which cannot write samples.
     if (d.samples < 2 || d.quality.sceneScale < 1.0f) d.samples = 0;
+}
+
+void GlRenderer::fitShadows(glm::ivec2 window) {
+    Impl& d = *impl_;
+    makeShadowMap(shadowSizeFor(d.quality, window.x, window.y));
+    // The batcher snaps the sun's view to the map's texels.
     RenderQuality q = d.quality;
-    if (!d.shadows) q.shadowSize = 0;
+    q.shadowSize = d.shadows ? d.shadowSize : 0;
     batcher_.setQuality(q);
 }
 
@@ -362,6 +369,9 @@ bool GlRenderer::buildScenePrograms(int upTo, std::string& error) {
     const Step steps[] = {d.quality.vertexLighting
                               ? Step{&d.meshProgram, ShaderSources::meshLitVertex, ShaderSources::meshLitFragment,
                                      "mesh-lit"}
+                          : d.quality.shadowTaps == 1
+                              ? Step{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshOneTapFragment,
+                                     "mesh-one-tap"}
                               : Step{&d.meshProgram, ShaderSources::meshVertex, ShaderSources::meshFragment, "mesh"},
                           d.quality.vertexSky
                               ? Step{&d.skyProgram, ShaderSources::skyGridVertex, ShaderSources::skyGridFragment, "sky-grid"}
@@ -498,6 +508,8 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msaaDepth);
     }
+    // The shadow map follows the window (a tier change comes here too).
+    fitShadows(size);
     // A new size makes its scaled scene target when a frame first needs it.
     dropSceneTarget();
     d.sceneSize = scene;

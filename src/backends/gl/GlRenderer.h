@@ -50,6 +50,7 @@ private:
     bool init(std::string& error);
     void applyQuality(QualityTier tier);
     void makeShadowMap(int size);
+    void fitShadows(glm::ivec2 window);
     bool buildScenePrograms(int upTo, std::string& error);
     bool ensureTargets(glm::ivec2 size);
     void makeSceneTarget();

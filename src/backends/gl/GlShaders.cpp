@@ -111,7 +111,9 @@ void main() {
 }
 )";
 
-const std::string kMeshFragment = R"(
+// The per-pixel lit mesh program around its shadow lookup.
+std::string meshFragment(const std::string& shadowLookup) {
+    return R"(
 uniform sampler2D uTex;
 uniform bool uTextured;
 uniform highp sampler2DShadow uShadowMap;
@@ -134,13 +136,7 @@ float sunlight() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
     if (edge >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z));
-    lit *= 0.25;
+)" + shadowLookup + R"(
     return mix(1.0, lit, uShadowStrength * (1.0 - smoothstep(0.8, 1.0, edge)));
 }
 )" + kRoadMarkings + R"(
@@ -156,6 +152,24 @@ void main() {
     fragColor = vec4(mix(lit, uFogColor, fogAmount(vDist, uFog)), base.a);
 }
 )";
+}
+
+// Four filtered taps around the point: edges a couple of texels soft.
+const std::string kMeshFragment = meshFragment(R"(
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z));
+    lit *= 0.25;
+)");
+
+// One filtered tap (the sampler's own 2x2 comparison): a quarter of the
+// lookups, for a rasteriser that pays for each of them.
+const std::string kMeshOneTapFragment = meshFragment(R"(
+    float lit = texture(uShadowMap, p);
+)");
 
 // The low tier's objects: no shadows, and the sun, sky light and fog worked
 // out at the vertices, so a pixel costs a colour, the markings and a mix.
@@ -201,6 +215,7 @@ void main() {
 
 const char* ShaderSources::meshVertex = kMeshVertex.c_str();
 const char* ShaderSources::meshFragment = kMeshFragment.c_str();
+const char* ShaderSources::meshOneTapFragment = kMeshOneTapFragment.c_str();
 const char* ShaderSources::meshLitVertex = kMeshLitVertex.c_str();
 const char* ShaderSources::meshLitFragment = kMeshLitFragment.c_str();
 

@@ -13,6 +13,8 @@ namespace ch::gl {
 struct ShaderSources {
     static const char* meshVertex;
     static const char* meshFragment;
+    // The same with one shadow tap instead of four.
+    static const char* meshOneTapFragment;
     // The same objects lit per vertex and without shadows.
     static const char* meshLitVertex;
     static const char* meshLitFragment;

@@ -65,9 +65,24 @@ RenderQuality qualityFor(QualityTier tier, GpuKind kind) {
         q.smallestAngle = 0.004f;
         break;
     }
-    // A software rasteriser pays for every sample: edges stay as drawn.
-    if (kind == GpuKind::Software) q.samples = 0;
+    if (kind == GpuKind::Software) {
+        // A software rasteriser pays for every sample (edges stay as drawn)
+        // and for every shadow lookup, which were most of its time at high.
+        q.samples = 0;
+        q.shadowTaps = 1;
+        // Nor does it draw what is under a pixel across for nothing: its
+        // vertices are worked out on the one thread that feeds it.
+        q.smallestAngle = std::max(q.smallestAngle, 0.0015f);
+    }
     return q;
+}
+
+int shadowSizeFor(const RenderQuality& q, int windowWidth, int windowHeight) {
+    if (q.shadowSize <= 0) return 0;
+    const int fit = std::max(windowWidth, windowHeight) * 3 / 2;
+    int size = 256;  // the least that still shows a truck's shadow
+    while (size * 2 <= fit && size * 2 <= q.shadowSize) size *= 2;
+    return std::min(size, q.shadowSize);
 }
 
 const char* tierName(QualityTier tier) {

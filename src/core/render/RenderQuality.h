@@ -21,6 +21,7 @@ struct RenderQuality {
     float drawDistance = 1.0f;    // of the fog's end: nothing is drawn past it
     int shadowSize = 2048;        // texels along the shadow map's side; 0: no shadows
     float shadowDistance = 80.0f; // metres of the camera's view that get shadows
+    int shadowTaps = 4;           // filtered lookups a pixel: 4 soften the edges, 1 is a quarter of the cost
     bool terrainCasts = true;     // hills throw shadows too
     int samples = 4;              // MSAA samples; 0: none
     bool skyClouds = true;        // drifting clouds in the sky
@@ -35,6 +36,10 @@ struct RenderQuality {
 };
 
 GpuKind classifyRenderer(const std::string& glRenderer);
+// The shadow map's side for a window: the tier's size, but no more texels
+// along a side than a power of two under one and a half of the window's
+// longer side, so a small window does not pay for a big map (0: no shadows).
+int shadowSizeFor(const RenderQuality& q, int windowWidth, int windowHeight);
 QualityTier defaultTier(GpuKind kind);
 RenderQuality qualityFor(QualityTier tier, GpuKind kind);
 const char* tierName(QualityTier tier);

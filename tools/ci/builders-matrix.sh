@@ -51,9 +51,12 @@ run_build() {  # NAME SOURCE BUILD CMAKE_ARGS...
   [ "$warnings" -eq 0 ] || grep -E 'warning:' "$out/$name-build.log" | sort -u | head -n 20
   echo "builders-matrix: $name: built with $warnings warnings in $((SECONDS - began)) s"
   "$bld/crudehaul" --version
+  bash tools/ctest-costs.sh restore "$bld" "matrix-$name"
+  local rc=0
   (cd "$bld" && SDL_AUDIODRIVER=dummy ctest -R "$checks" -j "$jobs" --output-on-failure --no-tests=error) \
-    >"$out/$name-test.log" 2>&1 \
-    || { cat "$out/$name-test.log" >&2; echo "builders-matrix: $name: checks failed" >&2; return 1; }
+    >"$out/$name-test.log" 2>&1 || rc=$?
+  bash tools/ctest-costs.sh save "$bld" "matrix-$name"
+  [ "$rc" -eq 0 ] || { cat "$out/$name-test.log" >&2; echo "builders-matrix: $name: checks failed" >&2; return 1; }
   echo "builders-matrix: $name: $(grep -E 'tests passed' "$out/$name-test.log"), $((SECONDS - began)) s in all"
 }
 

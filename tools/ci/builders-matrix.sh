@@ -7,13 +7,14 @@
 #             folders whose paths hold spaces
 #   clang-o3  clang 16, RelWithDebInfo at -O3
 # Release is -O3 already and Debian's flags add -g, so the first is g++'s
-# RelWithDebInfo at -O3 too: a third build of it would compile the game once
-# more to learn nothing new. Each build makes the game and its content tool, then runs the checks that
-# need only those: the content check (good and broken content), the generated
-# content, the attract demo on a level and every scenario script. The unit
-# tests already run in the other stages with the same sources; compiling and
-# running them three more times would add CI minutes and catch little that
-# the optimiser or compiler changes.
+# RelWithDebInfo at -O3 too: a third build would compile the game once more
+# to learn nothing new. Each build makes the game and its content tools, then
+# runs the checks that need only those: the content check (good and broken
+# content), the generated content (byte for byte, so a compiler that orders or
+# rounds differently shows), the attract demo on a level and every scenario
+# script. The unit tests run in the other stages on the same sources;
+# compiling and running them twice more would cost CI minutes and catch little
+# that the optimiser or compiler changes.
 #   bash tools/ci/builders-matrix.sh [release|clang-o3 ...]   (default: both)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -80,6 +81,15 @@ for build in "${builds[@]}"; do
       case "$ldflags" in *relro*now*) ;; *) echo "builders-matrix: dpkg-buildflags gave no relro/now: $ldflags" >&2; exit 1 ;; esac
       CFLAGS="$cflags $cppflags" CXXFLAGS="$cxxflags $cppflags" LDFLAGS="$ldflags" \
         run_build release "$spaced" "$out/release/build dir" -DCMAKE_BUILD_TYPE=Release
+      # The flags reached the program: read-only relocations bound at start,
+      # fortified libc calls, the stack protector.
+      exe="$out/release/build dir/crudehaul"
+      readelf -lW "$exe" | grep -q GNU_RELRO || { echo "builders-matrix: release: no RELRO in $exe" >&2; exit 1; }
+      readelf -dW "$exe" | grep -q 'BIND_NOW' || { echo "builders-matrix: release: not bound now: $exe" >&2; exit 1; }
+      nm -D --undefined-only "$exe" | grep -qE '__[a-z_]+_chk' \
+        || { echo "builders-matrix: release: no fortified call in $exe" >&2; exit 1; }
+      nm -D --undefined-only "$exe" | grep -q __stack_chk_fail \
+        || { echo "builders-matrix: release: no stack protector in $exe" >&2; exit 1; }
       ;;
     clang-o3)
       run_build clang-o3 "$root" "$out/clang-o3" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -83,13 +83,15 @@ for build in "${builds[@]}"; do
         run_build release "$spaced" "$out/release/build dir" -DCMAKE_BUILD_TYPE=Release
       # The flags reached the program: read-only relocations bound at start,
       # fortified libc calls, the stack protector.
+      # (Read whole first: grep -q at the end of a pipe would stop the
+      # reader early and, with pipefail, fail a good program.)
       exe="$out/release/build dir/crudehaul"
-      readelf -lW "$exe" | grep -q GNU_RELRO || { echo "builders-matrix: release: no RELRO in $exe" >&2; exit 1; }
-      readelf -dW "$exe" | grep -q 'BIND_NOW' || { echo "builders-matrix: release: not bound now: $exe" >&2; exit 1; }
-      nm -D --undefined-only "$exe" | grep -qE '__[a-z_]+_chk' \
-        || { echo "builders-matrix: release: no fortified call in $exe" >&2; exit 1; }
-      nm -D --undefined-only "$exe" | grep -q __stack_chk_fail \
-        || { echo "builders-matrix: release: no stack protector in $exe" >&2; exit 1; }
+      headers=$(readelf -lW -dW "$exe")
+      imports=$(nm -D --undefined-only "$exe")
+      grep -q GNU_RELRO <<<"$headers" || { echo "builders-matrix: release: no RELRO in $exe" >&2; exit 1; }
+      grep -q BIND_NOW <<<"$headers" || { echo "builders-matrix: release: not bound now: $exe" >&2; exit 1; }
+      grep -qE '__[a-z_]+_chk' <<<"$imports" || { echo "builders-matrix: release: no fortified call in $exe" >&2; exit 1; }
+      grep -q __stack_chk_fail <<<"$imports" || { echo "builders-matrix: release: no stack protector in $exe" >&2; exit 1; }
       ;;
     clang-o3)
       run_build clang-o3 "$root" "$out/clang-o3" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

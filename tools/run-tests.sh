@@ -35,9 +35,9 @@ ctest --preset "$preset" -j "$(nproc)" || rc=$?
 bash tools/ctest-costs.sh save "$dir" "$preset"
 # Every level's autopilot time against its limit, pass or fail.
 grep -h '^playability:' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
-# The phone's build is the same game: its tests belong to every test run.
 echo "run-tests: $preset build and tests took $((SECONDS - began)) s"
-# (CI runs it as a stage of its own: CRUDEHAUL_WEB_TESTS=0.)
+# The phone's build is the same game: its tests belong to every test run
+# (CI runs them as a stage of its own, with CRUDEHAUL_WEB_TESTS=0 here).
 if [ "$preset" = default ] && [ "$rc" -eq 0 ] && [ "${CRUDEHAUL_WEB_TESTS:-1}" != 0 ]; then
   web=$SECONDS
   bash tools/web/test.sh || rc=$?

@@ -26,16 +26,19 @@ if command -v Xvfb >/dev/null 2>&1; then
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
 fi
-# One test per core: the preset's job count is for the large machines.
-rc=0
-ctest --preset "$preset" -j "$(nproc)" || rc=$?
-# Every level's autopilot time against its limit, pass or fail.
 dir=build
 [ "$preset" = default ] || dir="build-$preset"
+# One test per core: the preset's job count is for the large machines.
+rc=0
+bash tools/ctest-costs.sh restore "$dir" "$preset"
+ctest --preset "$preset" -j "$(nproc)" || rc=$?
+bash tools/ctest-costs.sh save "$dir" "$preset"
+# Every level's autopilot time against its limit, pass or fail.
 grep -h '^playability:' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
-# The phone's build is the same game: its tests belong to every test run.
 echo "run-tests: $preset build and tests took $((SECONDS - began)) s"
-if [ "$preset" = default ] && [ "$rc" -eq 0 ]; then
+# The phone's build is the same game: its tests belong to every test run
+# (CI runs them as a stage of its own, with CRUDEHAUL_WEB_TESTS=0 here).
+if [ "$preset" = default ] && [ "$rc" -eq 0 ] && [ "${CRUDEHAUL_WEB_TESTS:-1}" != 0 ]; then
   web=$SECONDS
   bash tools/web/test.sh || rc=$?
   echo "run-tests: the browser build and its tests took $((SECONDS - web)) s"

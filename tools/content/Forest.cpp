@@ -64,7 +64,12 @@ YAML::Node growForest(const SourceFile& f, const Land& land, const RoadNet& road
                 if (n < 0) f.fail(map[j], std::string("'") + row[i] + "' is not a number of trees (0-9, a-z)");
                 const float x0 = origin.x + float(i) * cell, z0 = origin.z + float(rows - 1 - j) * cell;
                 for (int t = 0, tries = 0; t < n && tries < n * 30; ++tries) {
-                    const vec2 p(x0 + float(rng.next()) * cell, z0 + float(rng.next()) * cell);
+                    // One draw a statement: a call's arguments run in the compiler's
+                    // order (g++ right to left, clang left to right), and the forest
+                    // must come out the same from both. z first, as g++ made it.
+                    const float dz = float(rng.next()) * cell;
+                    const float dx = float(rng.next()) * cell;
+                    const vec2 p(x0 + dx, z0 + dz);
                     const float yaw = float(rng.next()) * 360.0f, s = lo + (hi - lo) * float(rng.next());
                     if (!clear(p)) continue;
                     placed.push_back(p);

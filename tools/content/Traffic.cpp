@@ -43,9 +43,12 @@ YAML::Node trafficObjects(const SourceFile& f, const YAML::Node& list, const Roa
         p["name"] = name;
         YAML::Node refs(YAML::NodeType::Sequence), kids(YAML::NodeType::Sequence);
         for (size_t i = 0; i < lane.size(); ++i) {
-            refs.push_back(path + "/N" + std::to_string(i));
+            // Appended, not "N" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+            std::string nodeName = "N";
+            nodeName += std::to_string(i);
+            refs.push_back(path + "/" + nodeName);
             YAML::Node n(YAML::NodeType::Map);
-            n["name"] = "N" + std::to_string(i);
+            n["name"] = nodeName;
             n["position"] = vec({lane[i].x, lane[i].y, lane[i].z});
             kids.push_back(n);
         }

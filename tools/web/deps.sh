@@ -33,7 +33,9 @@ packages=(libsdl2 bullet yaml-cpp sqlite3)
 if [ -z "$(version_of libsdl2)" ]; then
   apt-get "${apt_opts[@]}" update -qq >&2
 fi
-key="emcc-$(emcc --version | head -n 1 | awk '{print $NF == "()" ? $(NF-1) : $NF}')-r3"
+# awk reads all of emcc's lines: with head, emcc may write into a closed pipe
+# and fail the script (a BrokenPipeError under load).
+key="emcc-$(emcc --version | awk 'NR == 1 {print $NF == "()" ? $(NF-1) : $NF}')-r3"
 for p in "${packages[@]}"; do
   v=$(version_of "$p")
   [ -n "$v" ] || { echo "web deps: no source package $p in $mirror" >&2; exit 1; }

@@ -177,10 +177,17 @@ struct GameRun {
 };
 
 // The game on its own, at most 20 s and 4 GB, so a hang or a runaway read
-// fails the row instead of the suite.
+// fails the row instead of the suite. AddressSanitizer reserves terabytes of
+// address space for its shadow, so there the cap is its own, on resident memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryCap = "ASAN_OPTIONS=\"$ASAN_OPTIONS:hard_rss_limit_mb=4000\"; export ASAN_OPTIONS";
+#else
+constexpr const char* kMemoryCap = "ulimit -v 4000000";
+#endif
 GameRun game(const Folder& f, const std::string& args) {
-    const std::string cmd = "cd '" + f.root.string() + "' && SDL_AUDIODRIVER=dummy timeout -k 2 20 sh -c 'ulimit -v 4000000; exec \"$0\" \"$@\"' '" +
-                            std::string(CRUDEHAUL_EXE) + "' " + args + " 2>&1";
+    const std::string cmd = "cd '" + f.root.string() + "' && SDL_AUDIODRIVER=dummy timeout -k 2 20 sh -c '" +
+                            kMemoryCap + "; exec \"$0\" \"$@\"' '" + std::string(CRUDEHAUL_EXE) + "' " + args +
+                            " 2>&1";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -157,7 +157,4 @@ foreach(t ${CRUDEHAUL_LAYER_TARGETS})
 endforeach()
 # The libraries are linked, but their headers stay with the layers that wrap them.
 add_library(crudehaul_game STATIC ${packed})
-target_link_libraries(crudehaul_game PUBLIC crudehaul_base PRIVATE ${CRUDEHAUL_APP_LIBS})
-foreach(b ${CRUDEHAUL_BACKENDS})
-  target_link_libraries(crudehaul_game PRIVATE ${CRUDEHAUL_${b}_LIBS})
-endforeach()
+target_link_libraries(crudehaul_game PUBLIC crudehaul_base PRIVATE crudehaul_libs_all)
